@@ -1,0 +1,70 @@
+// personale: keeps the manager of one working group and its employees,
+// entered from a single-key menu that enforces the order of work: the
+// manager first and only once, then employees and the display.
+
+#include <iostream>
+
+#include "console/aggiungi.h"
+#include "console/menu.h"
+#include "console/terminale.h"
+#include "records/Manager.h"
+
+namespace {
+
+void pausa() { static_cast<void>(terminale::attendiTasto()); }
+
+void primaIlManager() {
+  std::cout << "\n\n\tAggiungere prima il manager!!\n";
+  pausa();
+}
+
+}  // namespace
+
+int main() {
+  // Own buffers for the standard streams: each screen reaches the terminal
+  // in one write, at the flush that comes before every wait.
+  std::ios_base::sync_with_stdio(false);
+  if (!terminale::apri()) {
+    std::cerr << "\n\tpersonale va avviato da un terminale: nessun terminale trovato!!\n";
+    return 1;
+  }
+
+  Manager manager;
+  bool managerInserito = false;
+  for (;;) {
+    const char scelta = menu();
+    if (scelta == 'e') {
+      break;
+    }
+    switch (scelta) {
+      case '1':
+        if (managerInserito) {
+          std::cout << "\n\n\tmanager gia' inserito!!";
+          pausa();
+        } else {
+          manager.setDatiMan();
+          managerInserito = true;
+        }
+        break;
+      case '2':
+        if (managerInserito) {
+          aggiungi(manager);
+        } else {
+          primaIlManager();
+        }
+        break;
+      case '3':
+        if (managerInserito) {
+          terminale::pulisci();
+          manager.outMan();
+          pausa();
+        } else {
+          primaIlManager();
+        }
+        break;
+      default:
+        break;
+    }
+  }
+  return 0;
+}

@@ -1,0 +1,33 @@
+// Tells where one key press ends in the bytes a terminal sends for it.
+//
+// A key can send several bytes: an escape sequence for arrows, Home, Delete
+// or F1-F12, or a multi-byte UTF-8 character such as "è". Each is one key
+// press, and none of its bytes may be taken as a key of its own.
+
+#ifndef PERSONALE_CONSOLE_TASTO_H_
+#define PERSONALE_CONSOLE_TASTO_H_
+
+#include <cstddef>
+#include <string_view>
+
+namespace tasto {
+
+// Given the bytes read so far (at least one), returns how many of the
+// leading ones form the first key press, or 0 when they are the start of a
+// key that needs more bytes. A result below letti.size() means the later
+// bytes begin the next key. When no more bytes come in time, everything
+// read so far counts as one key (a lone Esc, a truncated sequence).
+std::size_t lunghezza(std::string_view letti);
+
+// The character a whole key press gives: its byte for a one-byte key, and
+// `nessunCarattere` for keys of several bytes, which are never menu choices.
+char carattere(std::string_view tasto);
+
+inline constexpr char nessunCarattere = '\0';
+
+// The longest key this decoder waits for; longer runs are cut there.
+inline constexpr std::size_t lunghezzaMassima = 32;
+
+}  // namespace tasto
+
+#endif  // PERSONALE_CONSOLE_TASTO_H_

@@ -1,0 +1,31 @@
+// The console as the menu sees it: a screen to blank and a keyboard that
+// gives one key press at a time, without echo and without Enter.
+//
+// Keys come from the terminal itself, never from std::cin, so the words
+// typed at a field question and the keys pressed at the menu never mix.
+// One implementation per platform: terminale_posix.cpp, terminale_windows.cpp.
+
+#ifndef PERSONALE_CONSOLE_TERMINALE_H_
+#define PERSONALE_CONSOLE_TERMINALE_H_
+
+namespace terminale {
+
+// Readies the keyboard for attendiTasto. Returns false when the program
+// has no terminal to read keys from; nothing else here may be called then.
+bool apri();
+
+// Blanks the console; what is printed next starts at its top-left corner.
+// Goes out with the rest of std::cout's pending text.
+void pulisci();
+
+// Flushes std::cout, then waits for one key press and returns its
+// character, or tasto::nessunCarattere for a key that gives several bytes
+// (arrows, function keys, accented letters). The terminal's own settings
+// are back as they were when this returns, and also when a signal ends or
+// suspends the program during the wait. If the terminal goes away, the
+// program ends with status 1.
+char attendiTasto();
+
+}  // namespace terminale
+
+#endif  // PERSONALE_CONSOLE_TERMINALE_H_

@@ -1,0 +1,69 @@
+// Impiegato: the record of one employee, typed in field by field on the
+// console and printed in a fixed three-line layout.
+
+#ifndef PERSONALE_RECORDS_IMPIEGATO_H_
+#define PERSONALE_RECORDS_IMPIEGATO_H_
+
+#include <cstdint>
+#include <string>
+
+// An employee: three one-word text fields, an age and a salary.
+//
+// All entry reads words from std::cin and writes its prompts and messages to
+// std::cout. A word is what `std::cin >> std::string` takes: whitespace is
+// skipped, the word ends at whitespace, and whatever follows it stays pending
+// for the next question. A refused word is reported and asked for again,
+// without limit, until one is acceptable.
+//
+// Once std::cin has ended or failed, a question still prints its prompt but
+// gives "" (text) or 0 (numbers) instead of asking again, so a run whose
+// input ends finishes every entry instead of waiting forever.
+class Impiegato {
+ public:
+  // Empty texts, age 0, salary 0.
+  Impiegato();
+
+  // Prints the entry heading, then asks for first name, surname, age,
+  // department and salary, in that order. Each field is stored as soon as
+  // its word is accepted. Prints nothing after the last answer.
+  void setDatiImp();
+
+  // Prints the five fields on three lines, starting with a line break.
+  // The salary's line is left open: no line break follows it.
+  void outImp() const;
+
+  // Asks until the word has at most 30 bytes, and returns it.
+  static std::string inserisciStringa(std::string prompt);
+
+  // Asks until the word holds only the digits 0-9, and returns its value.
+  // A value beyond 32 bits gives 2147483647, so an age is never negative.
+  static std::int32_t inserisciIntero(std::string prompt);
+
+  // Asks until the word holds only digits and dots, and returns the value
+  // of its longest leading decimal number ("12.5.3" gives 12.5, "." gives 0).
+  // A value beyond the double range gives the largest double.
+  static double inserisciDouble(std::string prompt);
+
+  // Read access for callers that check what an entry stored.
+  const std::string& getNome() const { return nome; }
+  const std::string& getCognome() const { return cognome; }
+  const std::string& getDipartimento() const { return dipartimento; }
+  float getStipendio() const { return stipendio; }
+  std::int32_t getEta() const { return eta; }
+
+  // The salary as stored: the nearest single-precision value, and the
+  // largest single-precision value (3.40282e+38) for anything beyond it.
+  static float comeStipendio(double valore);
+
+  // Longest accepted text field, in bytes.
+  static constexpr std::size_t maxCaratteri = 30;
+
+ private:
+  std::string nome;
+  std::string cognome;
+  std::string dipartimento;
+  float stipendio;
+  std::int32_t eta;
+};
+
+#endif  // PERSONALE_RECORDS_IMPIEGATO_H_

@@ -1,0 +1,141 @@
+// A screen model just large enough for the program's output.
+
+#include "schermo.h"
+
+#include <algorithm>
+#include <cstdlib>
+
+Schermo::Schermo(std::size_t colonne_, std::size_t righe_)
+    : colonne(colonne_), righe(righe_), celle(righe_, std::vector<std::string>(colonne_, " ")) {}
+
+void Schermo::aCapo() {
+  if (riga + 1 < righe) {
+    ++riga;
+    return;
+  }
+  celle.erase(celle.begin());
+  celle.emplace_back(colonne, " ");
+}
+
+void Schermo::metti(std::string cella) {
+  if (colonna >= colonne) {
+    colonna = 0;
+    aCapo();
+  }
+  celle[riga][colonna++] = std::move(cella);
+}
+
+void Schermo::sequenza(std::string_view parametri, char finale) {
+  const int n = parametri.empty() ? 0 : std::atoi(std::string(parametri).c_str());
+  switch (finale) {
+    case 'H':
+      riga = 0;
+      colonna = 0;
+      break;
+    case 'J':
+      for (std::size_t r = 0; r < righe; ++r) {
+        for (std::size_t c = 0; c < colonne; ++c) {
+          const bool primaDelCursore = r < riga || (r == riga && c < colonna);
+          if (n == 2 || (n == 0 && !primaDelCursore) || (n == 1 && primaDelCursore)) {
+            celle[r][c].assign(1, ' ');
+          }
+        }
+      }
+      break;
+    case 'K':
+      for (std::size_t c = (n == 0 ? colonna : 0); c < colonne; ++c) {
+        celle[riga][c].assign(1, ' ');
+      }
+      break;
+    default:
+      break;
+  }
+}
+
+void Schermo::scrivi(std::string_view byte) {
+  std::string dati;
+  dati.swap(inSospeso);
+  dati.append(byte);
+  std::size_t i = 0;
+  while (i < dati.size()) {
+    const auto b = static_cast<unsigned char>(dati[i]);
+    if (b == 0x1b) {
+      if (i + 1 >= dati.size()) {
+        inSospeso = dati.substr(i);
+        return;
+      }
+      if (dati[i + 1] != '[') {
+        i += 2;
+        continue;
+      }
+      std::size_t j = i + 2;
+      while (j < dati.size() && !(dati[j] >= 0x40 && dati[j] <= 0x7e)) {
+        ++j;
+      }
+      if (j >= dati.size()) {
+        inSospeso = dati.substr(i);
+        return;
+      }
+      sequenza(std::string_view(dati).substr(i + 2, j - i - 2), dati[j]);
+      i = j + 1;
+    } else if (b == '\r') {
+      colonna = 0;
+      ++i;
+    } else if (b == '\n') {
+      aCapo();
+      ++i;
+    } else if (b == '\t') {
+      colonna = std::min(colonne - 1, (colonna / 8 + 1) * 8);
+      ++i;
+    } else if (b == '\b') {
+      colonna = colonna > 0 ? colonna - 1 : 0;
+      ++i;
+    } else if (b < 0x20 || b == 0x7f) {
+      ++i;
+    } else {
+      std::size_t lunghezza = 1;
+      if (b >= 0xc0) {
+        lunghezza = b >= 0xf0 ? 4 : b >= 0xe0 ? 3 : 2;
+      }
+      if (i + lunghezza > dati.size()) {
+        inSospeso = dati.substr(i);
+        return;
+      }
+      metti(dati.substr(i, lunghezza));
+      i += lunghezza;
+    }
+  }
+}
+
+std::string Schermo::testo() const {
+  std::vector<std::string> linee;
+  for (const auto& r : celle) {
+    std::string linea;
+    for (const auto& c : r) {
+      linea += c;
+    }
+    linea.erase(linea.find_last_not_of(' ') + 1);
+    linee.push_back(linea);
+  }
+  while (!linee.empty() && linee.back().empty()) {
+    linee.pop_back();
+  }
+  std::string risultato;
+  for (std::size_t k = 0; k < linee.size(); ++k) {
+    if (k > 0) {
+      risultato += '\n';
+    }
+    risultato += linee[k];
+  }
+  return risultato;
+}
+
+std::string espandi(std::string_view testo) {
+  Schermo schermo(80, 200);
+  std::string righe;
+  for (const char c : testo) {
+    righe += (c == '\n') ? std::string("\r\n") : std::string(1, c);
+  }
+  schermo.scrivi(righe);
+  return schermo.testo();
+}

@@ -1,0 +1,42 @@
+// A small terminal screen for tests: renders what a program prints (and
+// what the terminal echoes) the way a VT100-like terminal shows it.
+
+#ifndef PERSONALE_TESTS_E2E_SCHERMO_H_
+#define PERSONALE_TESTS_E2E_SCHERMO_H_
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+class Schermo {
+ public:
+  // Tall enough that nothing the tests show scrolls away.
+  explicit Schermo(std::size_t colonne = 80, std::size_t righe = 200);
+
+  // Handles printable text (UTF-8 counted by characters), CR, LF, TAB, BS,
+  // and the CSI sequences H (cursor position), J (erase display) and
+  // K (erase line); other sequences are skipped.
+  void scrivi(std::string_view byte);
+
+  // The screen's lines, joined by '\n', with trailing blanks and trailing
+  // empty lines dropped.
+  std::string testo() const;
+
+ private:
+  void aCapo();
+  void metti(std::string cella);
+  void sequenza(std::string_view parametri, char finale);
+
+  std::size_t colonne;
+  std::size_t righe;
+  std::vector<std::vector<std::string>> celle;
+  std::size_t riga = 0;
+  std::size_t colonna = 0;
+  std::string inSospeso;  // an incomplete escape sequence or UTF-8 character
+};
+
+// What `testo` looks like on a fresh screen, lines ending at '\n', so that
+// expected screens can be written with "\t" as the program prints them.
+std::string espandi(std::string_view testo);
+
+#endif  // PERSONALE_TESTS_E2E_SCHERMO_H_

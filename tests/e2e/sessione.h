@@ -1,0 +1,96 @@
+// Runs the real personale on a pseudo-terminal, as a person at a terminal
+// would: waits for its screens, presses keys, types words, reads the screen.
+
+#ifndef PERSONALE_TESTS_E2E_SESSIONE_H_
+#define PERSONALE_TESTS_E2E_SESSIONE_H_
+
+#include <sys/types.h>
+#include <termios.h>
+
+#include <functional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+class Sessione {
+ public:
+  struct Opzioni {
+    // A file for standard input instead of the terminal (words from a file).
+    std::string ingresso;
+    // Start with the hangup signal ignored, as under nohup.
+    bool ignoraHangup = false;
+    // Run the program as a foreground job of a small job-control shell inside
+    // the terminal's session, so that Ctrl-Z can stop it (see sospeso()).
+    bool comeLavoro = false;
+    // Words put before the program's path, e.g. a valgrind command line.
+    std::vector<std::string> prefisso;
+    // How long any wait may take before the test fails, in milliseconds.
+    int attesaMassimaMs = 10000;
+  };
+
+  Sessione();
+  explicit Sessione(Opzioni opzioni);
+  ~Sessione();
+  Sessione(const Sessione&) = delete;
+  Sessione& operator=(const Sessione&) = delete;
+
+  // Waits until the program prints something new and then waits for a key,
+  // and presses `byte` (one key, or a key's whole sequence).
+  void premi(std::string_view byte);
+  // Presses `byte` as soon as the program waits for a key, even with
+  // nothing new printed (after a job is continued).
+  void premiQuandoAttende(std::string_view byte);
+  // Types text on the keyboard; "\r" is Enter.
+  void digita(std::string_view testo);
+  // Waits until the program has printed `stampato` after the previous match
+  // (as the terminal shows it: each LF preceded by CR).
+  void attendi(std::string_view stampato);
+
+  // All bytes the terminal has shown so far, echo included.
+  const std::string& uscita();
+  // Renders all of it on a fresh screen.
+  std::string schermo();
+
+  // True while the program's terminal is in single-key mode.
+  bool attendeTasto() const;
+  // The terminal settings right now, and as they were before the start.
+  termios impostazioni() const;
+  const termios& impostazioniIniziali() const { return iniziali; }
+
+  // With comeLavoro: waits until the job has stopped and the shell has
+  // taken the terminal back; then continues it in the foreground.
+  void attendiSospensione();
+  void riprendi();
+
+  // Sends a signal to the program.
+  void segnala(int segnale);
+  // Closes the terminal, as when its window is closed.
+  void chiudiTerminale();
+  // Waits for the program to end and returns its wait status.
+  int attendiFine();
+
+ private:
+  bool leggiDisponibile(int attesaMs);
+  void attendiCondizione(const char* cosa, const std::function<bool()>& condizione);
+
+  Opzioni opzioni;
+  int master = -1;
+  pid_t pid = -1;
+  int comandi = -1;  // to the job-control shell
+  int notizie = -1;  // from the job-control shell
+  termios iniziali{};
+  std::string dati;
+  std::size_t trovatoFino = 0;
+  std::size_t uscitaAlTasto = 0;
+  bool finito = false;
+  int stato = 0;
+};
+
+// Applies the terminal's output processing (LF becomes CR LF) to what a
+// program prints, giving the bytes the terminal shows.
+std::string comeSulTerminale(std::string_view stampato);
+
+// Compares every setting a program could change.
+bool stesseImpostazioni(const termios& a, const termios& b);
+
+#endif  // PERSONALE_TESTS_E2E_SESSIONE_H_

@@ -1,0 +1,259 @@
+// The whole program as a person uses it: started on a terminal, driven
+// with keys and typed words, judged by what the screen shows.
+
+#include <fcntl.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <fstream>
+#include <string>
+
+#include "schermo.h"
+#include "sessione.h"
+
+namespace {
+
+const std::string kPulisci = "\x1b[H\x1b[2J";
+const std::string kMenu =
+    "\n\tmenu' \n\n\n\t1 - aggiungi manager\n\t2 - aggiungi impiegato al gruppo"
+    "\n\t3 - visualizza manager\n\te - esci\n";
+const std::string kPrimaIlManager = "\n\n\tAggiungere prima il manager!!\n";
+
+std::string dati(const std::string& nome, const std::string& cognome, const std::string& eta,
+                 const std::string& dipartimento, const std::string& stipendio) {
+  return "\n\tnome : " + nome + "\tcognome : " + cognome + "\n\teta' : " + eta +
+         "\tdipartimento : " + dipartimento + "\n\tstipendio : " + stipendio;
+}
+
+bool uscitoCon(int stato, int codice) { return WIFEXITED(stato) && WEXITSTATUS(stato) == codice; }
+
+// Answers the five personal-data questions, one word at each prompt.
+void rispondi(Sessione& s, const std::string& nome, const std::string& cognome,
+              const std::string& eta, const std::string& dipartimento,
+              const std::string& stipendio) {
+  s.attendi("\tnome : ");
+  s.digita(nome + "\r");
+  s.attendi("\tcognome : ");
+  s.digita(cognome + "\r");
+  s.attendi("\teta' : ");
+  s.digita(eta + "\r");
+  s.attendi("\tdipartimento : ");
+  s.digita(dipartimento + "\r");
+  s.attendi("\tstipendio : ");
+  s.digita(stipendio + "\r");
+}
+
+void inserisciManager(Sessione& s) {
+  s.premi("1");
+  rispondi(s, "Anna", "Bianchi", "50", "Direzione", "3000.5");
+  s.attendi("\tlivello : ");
+  s.digita("Quadro\r");
+}
+
+TEST(Sessione, EAllaPrimaSchermataEsceSenzaAltro) {
+  Sessione s;
+  s.premi("e");
+  EXPECT_TRUE(uscitoCon(s.attendiFine(), 0));
+  EXPECT_EQ(s.uscita(), comeSulTerminale(kPulisci + kMenu));
+  EXPECT_TRUE(stesseImpostazioni(s.impostazioni(), s.impostazioniIniziali()));
+}
+
+TEST(Sessione, PrimaDelManagerNienteSiAggiungeONiSiMostra) {
+  Sessione s;
+  // The key that ends each pause is no choice: not 1, not e.
+  for (const char* tasto : {"2", "3"}) {
+    for (const char* pausa : {"1", "e"}) {
+      s.premi(tasto);
+      s.attendi(kPrimaIlManager);
+      EXPECT_EQ(s.schermo(), espandi(kMenu + kPrimaIlManager));
+      s.premi(pausa);
+    }
+  }
+  // Only lower-case e ends the run.
+  for (const char* altro : {"E", "4", "0", " ", "\r", "q"}) {
+    s.premi(altro);
+  }
+  s.premi("e");
+  EXPECT_TRUE(uscitoCon(s.attendiFine(), 0));
+  EXPECT_EQ(s.schermo(), espandi(kMenu));
+}
+
+TEST(Sessione, ManagerInseritoUnaVoltaSolaEMostrato) {
+  Sessione s;
+  s.premi("1");
+  s.attendi("\tnome : ");
+  s.digita("\r   \rAnna\r");  // empty lines give no word
+  s.attendi("\tcognome : ");
+  s.digita("Bianchi\r");
+  s.attendi("\teta' : ");
+  s.digita("-50\r");
+  s.attendi("Ripeti!!\n");
+  s.attendi("\teta' : ");
+  s.digita("50\r");
+  s.attendi("\tdipartimento : ");
+  s.digita("Direzione\r");
+  s.attendi("\tstipendio : ");
+  s.digita("3000.5\r");
+  s.attendi("\tlivello : ");
+  EXPECT_EQ(s.schermo(), espandi(kMenu +
+                                 "\n\tInserimento dati personali : \n\n"
+                                 "\tnome : \n\nAnna\n"
+                                 "\tcognome : Bianchi\n"
+                                 "\teta' : -50\n"
+                                 "\tci sono caratteri non consentiti. Ripeti!!\n"
+                                 "\teta' : 50\n"
+                                 "\tdipartimento : Direzione\n"
+                                 "\tstipendio : 3000.5\n"
+                                 "\tlivello :"));
+  s.digita("Quadro\r");
+
+  // A second time: a notice under the menu, and a pause.
+  s.premi("1");
+  s.attendi("gia'");
+  EXPECT_EQ(s.schermo(), espandi(kMenu + "\n\n\tmanager gia' inserito!!"));
+  s.premi("1");
+
+  s.premi("3");
+  s.attendi("gruppo : 0\n");
+  const std::string mostrato = "\n\tDati del manager : \n" +
+                               dati("Anna", "Bianchi", "50", "Direzione", "3000.5") +
+                               "\tlivello : Quadro\n\tdipendenti aggiunti al gruppo : 0\n";
+  EXPECT_EQ(s.schermo(), espandi(mostrato));
+  // The display stays until a key; that key is no choice.
+  s.premi("e");
+  s.premi("e");
+  EXPECT_TRUE(uscitoCon(s.attendiFine(), 0));
+  EXPECT_EQ(s.schermo(), espandi(kMenu));
+  EXPECT_NE(s.uscita().find(comeSulTerminale(kPulisci + mostrato)), std::string::npos);
+}
+
+TEST(Sessione, CinqueImpiegatiPoiIlSestoERifiutato) {
+  Sessione s;
+  inserisciManager(s);
+  for (int i = 1; i <= 6; ++i) {
+    const std::string n = std::to_string(i);
+    s.premi("2");
+    rispondi(s, "Nome" + n, "Cognome" + n, "2" + n, "Reparto" + n, n + "00.5");
+  }
+  // The sixth is asked for in full, refused, and the menu comes back at once.
+  s.attendi("\n\tnumero di dipendenti massimi raggiunto!!\n" + kPulisci + kMenu);
+
+  s.premi("3");
+  s.attendi("Nome5");
+  std::string mostrato = "\n\tDati del manager : \n" +
+                         dati("Anna", "Bianchi", "50", "Direzione", "3000.5") +
+                         "\tlivello : Quadro\n\tdipendenti aggiunti al gruppo : 5\n"
+                         "\n\tDipendenti del gruppo : ";
+  for (int i = 1; i <= 5; ++i) {
+    const std::string n = std::to_string(i);
+    mostrato += "\n\n\tdipendente " + n + "\n" +
+                dati("Nome" + n, "Cognome" + n, "2" + n, "Reparto" + n, n + "00.5");
+  }
+  s.premi("x");
+  s.premi("e");
+  EXPECT_TRUE(uscitoCon(s.attendiFine(), 0));
+  EXPECT_NE(s.uscita().find(comeSulTerminale(kPulisci + mostrato + kPulisci + kMenu)),
+            std::string::npos);
+}
+
+TEST(Sessione, LeParoleInPiuRestanoPerLaDomandaSeguenteENonSonoTasti) {
+  Sessione s;
+  s.premi("1");
+  s.attendi("\tnome : ");
+  s.digita("Anna Bianchi 50\r");  // three answers on one line
+  s.attendi("\tdipartimento : ");
+  s.digita("Direzione\r");
+  s.attendi("\tstipendio : ");
+  s.digita("3000 Quadro 3 e\r");  // the level, then words for the next entry
+  // "3" and "e" wait on standard input for the next entry; the menu takes
+  // keys from the keyboard only.
+  s.premi("2");
+  s.attendi("\teta' : ");
+  s.digita("30 Vendite 100\r");
+  s.premi("3");
+  s.attendi("dipendente 1");
+  EXPECT_EQ(s.schermo(), espandi("\n\tDati del manager : \n" +
+                                 dati("Anna", "Bianchi", "50", "Direzione", "3000") +
+                                 "\tlivello : Quadro\n\tdipendenti aggiunti al gruppo : 1\n"
+                                 "\n\tDipendenti del gruppo : \n\n\tdipendente 1\n" +
+                                 dati("3", "e", "30", "Vendite", "100")));
+  s.premi("e");
+  s.premi("e");
+  EXPECT_TRUE(uscitoCon(s.attendiFine(), 0));
+}
+
+TEST(Sessione, ParoleDaUnFileTastiDalTerminale) {
+  char nome[] = "/tmp/personale-datiXXXXXX";
+  const int fd = mkstemp(nome);
+  ASSERT_GE(fd, 0);
+  close(fd);
+  std::ofstream(nome) << "Anna Bianchi 50 Direzione 3000.5 Quadro\nMario Rossi 35 Vendite 850.75\n";
+  Sessione::Opzioni opzioni;
+  opzioni.ingresso = nome;
+  Sessione s(opzioni);
+  s.premi("1");
+  s.premi("2");
+  s.premi("2");  // the file has ended: every question gets nothing
+  s.premi("3");
+  s.attendi("dipendente 2");
+  s.premi(" ");
+  s.premi("e");
+  EXPECT_TRUE(uscitoCon(s.attendiFine(), 0));
+  std::remove(nome);
+  const std::string domande =
+      "\n\tInserimento dati personali : \n\n\tnome : \tcognome : \teta' : \tdipartimento : "
+      "\tstipendio : ";
+  EXPECT_EQ(s.uscita(),
+            comeSulTerminale(kPulisci + kMenu + domande + "\tlivello : " + kPulisci + kMenu +
+                             domande + kPulisci + kMenu + domande + kPulisci + kMenu + kPulisci +
+                             "\n\tDati del manager : \n" +
+                             dati("Anna", "Bianchi", "50", "Direzione", "3000.5") +
+                             "\tlivello : Quadro\n\tdipendenti aggiunti al gruppo : 2\n"
+                             "\n\tDipendenti del gruppo : \n\n\tdipendente 1\n" +
+                             dati("Mario", "Rossi", "35", "Vendite", "850.75") +
+                             "\n\n\tdipendente 2\n" + dati("", "", "0", "", "0") + kPulisci +
+                             kMenu));
+}
+
+TEST(Sessione, SenzaTerminaleUnMessaggioEStato1) {
+  int uscita[2];
+  int errori[2];
+  ASSERT_EQ(pipe(uscita), 0);
+  ASSERT_EQ(pipe(errori), 0);
+  const pid_t pid = fork();
+  if (pid == 0) {
+    setsid();  // no controlling terminal
+    const int nulla = open("/dev/null", O_RDONLY);
+    dup2(nulla, STDIN_FILENO);
+    dup2(uscita[1], STDOUT_FILENO);
+    dup2(errori[1], STDERR_FILENO);
+    close(uscita[0]);
+    close(errori[0]);
+    execl(PERSONALE, PERSONALE, static_cast<char*>(nullptr));
+    _exit(127);
+  }
+  close(uscita[1]);
+  close(errori[1]);
+  auto leggiTutto = [](int fd) {
+    std::string testo;
+    char blocco[256];
+    ssize_t n = 0;
+    while ((n = read(fd, blocco, sizeof blocco)) > 0) {
+      testo.append(blocco, static_cast<std::size_t>(n));
+    }
+    close(fd);
+    return testo;
+  };
+  const std::string stampato = leggiTutto(uscita[0]);
+  const std::string messaggio = leggiTutto(errori[0]);
+  int stato = 0;
+  ASSERT_EQ(waitpid(pid, &stato, 0), pid);
+  EXPECT_TRUE(uscitoCon(stato, 1));
+  EXPECT_EQ(stampato, "");
+  EXPECT_EQ(messaggio, "\n\tpersonale va avviato da un terminale: nessun terminale trovato!!\n");
+}
+
+}  // namespace

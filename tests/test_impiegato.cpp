@@ -1,0 +1,204 @@
+// The employee record: its three readers, its entry and its display, driven
+// through redirected standard streams.
+
+#include <gtest/gtest.h>
+
+#include <cfloat>
+#include <limits>
+#include <string>
+#include <vector>
+
+#include "flussi.h"
+#include "records/Impiegato.h"
+
+namespace {
+
+const std::string kTroppoLunga = "\tsono consentiti massimo 30 caratteri. Riprova!!\n";
+const std::string kNonConsentiti = "\tci sono caratteri non consentiti. Ripeti!!\n";
+const std::string kDomanda = "\tdomanda : ";
+
+template <typename Valore>
+struct Caso {
+  const char* nome;
+  std::string digitato;
+  Valore atteso;
+  std::string stampato;  // what the reader prints, prompts included
+};
+
+template <typename Valore, typename Lettore>
+void verifica(const std::vector<Caso<Valore>>& casi, Lettore leggi) {
+  for (const auto& caso : casi) {
+    SCOPED_TRACE(caso.nome);
+    Flussi flussi(caso.digitato);
+    EXPECT_EQ(leggi(kDomanda), caso.atteso);
+    EXPECT_EQ(flussi.stampato(), caso.stampato);
+  }
+}
+
+std::string ripeti(const std::string& testo, int volte) {
+  std::string risultato;
+  for (int i = 0; i < volte; ++i) {
+    risultato += testo;
+  }
+  return risultato;
+}
+
+TEST(Lettori, StringaAccettaParoleFinoATrentaByte) {
+  const std::string trenta(30, 'a');
+  const std::string trentuno(31, 'b');
+  const std::string accentate = ripeti("\xc3\xa8", 15);  // "è" is two bytes
+  verifica<std::string>(
+      {
+          {"una parola", "Mario\n", "Mario", kDomanda},
+          {"trenta byte", trenta + "\n", trenta, kDomanda},
+          {"trentuno byte", trentuno + "\nOk\n", "Ok", kDomanda + kTroppoLunga + kDomanda},
+          {"byte, non lettere", accentate + "\n", accentate, kDomanda},
+          {"troppi byte accentati", accentate + "\xc3\xa8 x", "x",
+           kDomanda + kTroppoLunga + kDomanda},
+          {"righe vuote e spazi", "\n   \n\t \n  Anna  \n", "Anna", kDomanda},
+          {"fine dell'ingresso", "", "", kDomanda},
+          {"fine dopo un rifiuto", trentuno, "", kDomanda + kTroppoLunga + kDomanda},
+      },
+      Impiegato::inserisciStringa);
+}
+
+TEST(Lettori, InteroAccettaSoloCifre) {
+  constexpr std::int32_t massimo = std::numeric_limits<std::int32_t>::max();
+  verifica<std::int32_t>(
+      {
+          {"numero", "42\n", 42, kDomanda},
+          {"zeri iniziali", "007\n", 7, kDomanda},
+          {"segni, punti, virgole, lettere", "-5 +5 4.0 4a 4,0 12\n", 12,
+           ripeti(kDomanda + kNonConsentiti, 5) + kDomanda},
+          {"il massimo a 32 bit", "2147483647\n", massimo, kDomanda},
+          {"oltre 32 bit satura", "2147483648\n", massimo, kDomanda},
+          {"molte cifre saturano", std::string(400, '9') + "\n", massimo, kDomanda},
+          {"fine dell'ingresso", "", 0, kDomanda},
+          {"fine dopo un rifiuto", "x1", 0, kDomanda + kNonConsentiti + kDomanda},
+      },
+      Impiegato::inserisciIntero);
+}
+
+TEST(Lettori, DoubleAccettaCifreEPunti) {
+  verifica<double>(
+      {
+          {"decimale", "850.75\n", 850.75, kDomanda},
+          {"due punti: conta il numero iniziale", "12.5.3\n", 12.5, kDomanda},
+          {"punto finale", "5.\n", 5.0, kDomanda},
+          {"punto iniziale", ".5\n", 0.5, kDomanda},
+          {"solo punti", "...\n", 0.0, kDomanda},
+          {"virgola, segno, esponente", "1,5 -3 1e3 2\n", 2.0,
+           ripeti(kDomanda + kNonConsentiti, 3) + kDomanda},
+          {"oltre il double satura", "1" + std::string(400, '0') + "\n",
+           std::numeric_limits<double>::max(), kDomanda},
+          {"fine dell'ingresso", "", 0.0, kDomanda},
+          {"fine dopo un rifiuto", "-1", 0.0, kDomanda + kNonConsentiti + kDomanda},
+      },
+      Impiegato::inserisciDouble);
+}
+
+const std::string kIntestazione = "\n\tInserimento dati personali : \n\n";
+const std::string kDomandeImp = "\tnome : \tcognome : \teta' : \tdipartimento : \tstipendio : ";
+
+TEST(Inserimento, ChiedeICampiInOrdineEMemorizzaOgniParola) {
+  Flussi flussi("Mario\nRossi\n35\nVendite\n850.75\n");
+  Impiegato impiegato;
+  impiegato.setDatiImp();
+  EXPECT_EQ(flussi.stampato(), kIntestazione + kDomandeImp);
+  EXPECT_EQ(impiegato.getNome(), "Mario");
+  EXPECT_EQ(impiegato.getCognome(), "Rossi");
+  EXPECT_EQ(impiegato.getEta(), 35);
+  EXPECT_EQ(impiegato.getDipartimento(), "Vendite");
+  EXPECT_EQ(impiegato.getStipendio(), 850.75F);
+
+  impiegato.outImp();
+  EXPECT_EQ(flussi.stampato(),
+            "\n\tnome : Mario\tcognome : Rossi\n\teta' : 35\tdipartimento : Vendite"
+            "\n\tstipendio : 850.75");
+}
+
+TEST(Inserimento, RipeteSoloLaDomandaRifiutataEConservaIlResto) {
+  // Two words on one line answer two questions; the words after the
+  // salary stay for whoever reads next.
+  Flussi flussi("Mario Rossi\nabc 40\n" + std::string(31, 'x') + "\nR&S\n1,5 1200 resto\n");
+  Impiegato impiegato;
+  impiegato.setDatiImp();
+  EXPECT_EQ(flussi.stampato(), kIntestazione + "\tnome : \tcognome : \teta' : " + kNonConsentiti +
+                                   "\teta' : \tdipartimento : " + kTroppoLunga +
+                                   "\tdipartimento : \tstipendio : " + kNonConsentiti +
+                                   "\tstipendio : ");
+  EXPECT_EQ(impiegato.getCognome(), "Rossi");
+  EXPECT_EQ(impiegato.getEta(), 40);
+  EXPECT_EQ(impiegato.getDipartimento(), "R&S");
+  EXPECT_EQ(impiegato.getStipendio(), 1200.0F);
+  EXPECT_EQ(flussi.rimasto(), " resto\n");
+}
+
+TEST(Inserimento, AllaFineDellIngressoOgniDomandaResta) {
+  Flussi flussi("Mario\n");
+  Impiegato impiegato;
+  impiegato.setDatiImp();
+  EXPECT_EQ(flussi.stampato(), kIntestazione + kDomandeImp);
+  EXPECT_EQ(impiegato.getNome(), "Mario");
+  EXPECT_EQ(impiegato.getCognome(), "");
+  EXPECT_EQ(impiegato.getEta(), 0);
+  EXPECT_EQ(impiegato.getStipendio(), 0.0F);
+}
+
+TEST(Visualizzazione, StipendioConSeiCifreSignificative) {
+  struct {
+    const char* digitato;
+    const char* mostrato;
+  } const casi[] = {
+      {"850.75", "850.75"},         {"200", "200"},         {"200.000", "200"},
+      {"12.3456789", "12.3457"},    {"999999", "999999"},   {"1000000", "1e+06"},
+      {"1234567", "1.23457e+06"},   {"0.0001", "0.0001"},   {"0.00001", "1e-05"},
+      {"0.1", "0.1"},               {".", "0"},
+      // Beyond single precision the largest float is kept.
+      {"1000000000000000000000000000000000000000", "3.40282e+38"},
+  };
+  for (const auto& caso : casi) {
+    SCOPED_TRACE(caso.digitato);
+    Flussi flussi(std::string("a b 1 c ") + caso.digitato);
+    Impiegato impiegato;
+    impiegato.setDatiImp();
+    flussi.stampato();
+    impiegato.outImp();
+    EXPECT_EQ(flussi.stampato(), std::string("\n\tnome : a\tcognome : b\n\teta' : 1\tdipartimento"
+                                             " : c\n\tstipendio : ") +
+                                     caso.mostrato);
+  }
+}
+
+TEST(Visualizzazione, RecordVuoto) {
+  Flussi flussi;
+  Impiegato().outImp();
+  EXPECT_EQ(flussi.stampato(),
+            "\n\tnome : \tcognome : \n\teta' : 0\tdipartimento : \n\tstipendio : 0");
+}
+
+TEST(Copia, EIndipendenteDallOriginale) {
+  Flussi flussi("Mario Rossi 35 Vendite 850.75 Luca Verdi 20 Acquisti 1");
+  Impiegato copia;
+  {
+    Impiegato originale;
+    originale.setDatiImp();
+    copia = originale;
+    originale.setDatiImp();
+    EXPECT_EQ(originale.getNome(), "Luca");
+  }
+  flussi.stampato();
+  copia.outImp();
+  EXPECT_EQ(flussi.stampato(),
+            "\n\tnome : Mario\tcognome : Rossi\n\teta' : 35\tdipartimento : Vendite"
+            "\n\tstipendio : 850.75");
+}
+
+TEST(Stipendio, RestringeAlFloatPiuVicinoESatura) {
+  EXPECT_EQ(Impiegato::comeStipendio(0.1), 0.1F);
+  EXPECT_EQ(Impiegato::comeStipendio(static_cast<double>(FLT_MAX)), FLT_MAX);
+  EXPECT_EQ(Impiegato::comeStipendio(1e300), FLT_MAX);
+  EXPECT_EQ(Impiegato::comeStipendio(std::numeric_limits<double>::max()), FLT_MAX);
+}
+
+}  // namespace
