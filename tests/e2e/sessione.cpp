@@ -90,7 +90,7 @@ Sessione::Sessione(Opzioni opzioni_) : opzioni(std::move(opzioni_)) {
     throw std::runtime_error("pipe");
   }
   std::vector<std::string> parole = opzioni.prefisso;
-  parole.emplace_back(PERSONALE);
+  parole.push_back(opzioni.programma);
 
   pid = fork();
   if (pid == 0) {
@@ -181,15 +181,21 @@ termios Sessione::impostazioni() const {
   return attuali;
 }
 
-void Sessione::premi(std::string_view byte) {
+void Sessione::attendiAttesaTasto() {
   attendiCondizione("l'attesa di un tasto", [this] {
     leggiDisponibile(0);
     return dati.size() > uscitaAlTasto && attendeTasto();
   });
+}
+
+void Sessione::premi(std::string_view byte) {
+  attendiAttesaTasto();
   leggiDisponibile(0);
   uscitaAlTasto = dati.size();
   digita(byte);
 }
+
+std::string Sessione::dopoLUltimoTasto() { return uscita().substr(uscitaAlTasto); }
 
 void Sessione::premiQuandoAttende(std::string_view byte) {
   attendiCondizione("l'attesa di un tasto", [this] { return attendeTasto(); });

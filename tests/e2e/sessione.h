@@ -22,7 +22,8 @@ class Sessione {
     // Run the program as a foreground job of a small job-control shell inside
     // the terminal's session, so that Ctrl-Z can stop it (see sospeso()).
     bool comeLavoro = false;
-    // Words put before the program's path, e.g. a valgrind command line.
+    // The program to run, and words put before it (a valgrind command line).
+    std::string programma = PERSONALE;
     std::vector<std::string> prefisso;
     // How long any wait may take before the test fails, in milliseconds.
     int attesaMassimaMs = 10000;
@@ -34,9 +35,14 @@ class Sessione {
   Sessione(const Sessione&) = delete;
   Sessione& operator=(const Sessione&) = delete;
 
-  // Waits until the program prints something new and then waits for a key,
-  // and presses `byte` (one key, or a key's whole sequence).
+  // Waits until the program has printed something since the last key and
+  // then waits for a key.
+  void attendiAttesaTasto();
+  // attendiAttesaTasto(), then presses `byte` (one key, or a key's whole
+  // sequence).
   void premi(std::string_view byte);
+  // What the terminal has shown since the last key was pressed.
+  std::string dopoLUltimoTasto();
   // Presses `byte` as soon as the program waits for a key, even with
   // nothing new printed (after a job is continued).
   void premiQuandoAttende(std::string_view byte);

@@ -1,2 +1,126 @@
 // Keys and the terminal: one key press is one key, and the terminal is
 // left as it was found however the run ends.
+
+#include <signal.h>
+#include <sys/wait.h>
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "sessione.h"
+
+namespace {
+
+const std::string kMenu = comeSulTerminale(
+    "\x1b[H\x1b[2J\n\tmenu' \n\n\n\t1 - aggiungi manager\n\t2 - aggiungi impiegato al gruppo"
+    "\n\t3 - visualizza manager\n\te - esci\n");
+
+struct Sequenza {
+  const char* nome;
+  const char* byte;
+};
+
+// What terminals send for keys that must never act as a menu choice,
+// though some of their bytes are 1, 2, 3 or e.
+const Sequenza kSequenze[] = {
+    {"F1 (SS3)", "\x1bOP"},      {"F1 (console Linux)", "\x1b[[A"},
+    {"F5", "\x1b[15~"},          {"F12", "\x1b[24~"},
+    {"Canc", "\x1b[3~"},         {"Ins", "\x1b[2~"},
+    {"Home", "\x1b[1~"},         {"Fine", "\x1b[4~"},
+    {"Home (xterm)", "\x1b[H"},  {"Pag giu'", "\x1b[6~"},
+    {"freccia su", "\x1b[A"},    {"freccia su (SS3)", "\x1bOA"},
+    {"Ctrl+destra", "\x1b[1;5C"}, {"Alt+1", "\x1b" "1"},
+    {"Alt+e", "\x1b" "e"},       {"Esc", "\x1b"},
+    {"e accentata", "\xc3\xa8"}, {"euro", "\xe2\x82\xac"},
+};
+
+bool uccisoDa(int stato, int segnale) { return WIFSIGNALED(stato) && WTERMSIG(stato) == segnale; }
+
+TEST(Tasti, UnaSequenzaAlMenuEUnTastoSoloENonUnaScelta) {
+  Sessione s;
+  for (const auto& sequenza : kSequenze) {
+    SCOPED_TRACE(sequenza.nome);
+    s.premi(sequenza.byte);
+    s.attendiAttesaTasto();
+    EXPECT_EQ(s.dopoLUltimoTasto(), kMenu);
+  }
+  s.premi("e");
+  EXPECT_EQ(s.attendiFine(), 0);
+}
+
+TEST(Tasti, UnaSequenzaChiudeLaPausaENullAltro) {
+  Sessione s;
+  for (const auto& sequenza : kSequenze) {
+    SCOPED_TRACE(sequenza.nome);
+    s.premi("2");
+    s.premi(sequenza.byte);
+    s.attendiAttesaTasto();
+    EXPECT_EQ(s.dopoLUltimoTasto(), kMenu);
+  }
+  s.premi("e");
+  EXPECT_EQ(s.attendiFine(), 0);
+}
+
+TEST(Terminale, UnSegnaleDuranteLAttesaLasciaIlTerminaleComEra) {
+  struct {
+    const char* nome;
+    int segnale;
+    const char* tasto;  // the key that raises it, or none: sent directly
+  } const casi[] = {
+      {"Ctrl-C", SIGINT, "\x03"},        {"Ctrl-\\", SIGQUIT, "\x1c"},
+      {"SIGTERM", SIGTERM, nullptr},     {"SIGHUP", SIGHUP, nullptr},
+      {"SIGQUIT", SIGQUIT, nullptr},     {"SIGINT", SIGINT, nullptr},
+  };
+  for (const auto& caso : casi) {
+    SCOPED_TRACE(caso.nome);
+    Sessione s;
+    s.attendiAttesaTasto();
+    EXPECT_TRUE(s.attendeTasto());
+    if (caso.tasto != nullptr) {
+      s.digita(caso.tasto);
+    } else {
+      s.segnala(caso.segnale);
+    }
+    EXPECT_TRUE(uccisoDa(s.attendiFine(), caso.segnale));
+    EXPECT_TRUE(stesseImpostazioni(s.impostazioni(), s.impostazioniIniziali()));
+  }
+}
+
+TEST(Terminale, CtrlZRestituisceUnTerminaleNormaleEAlRitornoITastiFunzionano) {
+  Sessione::Opzioni opzioni;
+  opzioni.comeLavoro = true;
+  Sessione s(opzioni);
+  s.premi("\x1a");
+  s.attendiSospensione();
+  EXPECT_TRUE(stesseImpostazioni(s.impostazioni(), s.impostazioniIniziali()));
+  s.riprendi();
+  s.premiQuandoAttende("1");  // the wait goes on, in single-key mode
+  s.attendi("\tnome : ");
+  s.digita("Anna Bianchi 50 Direzione 3000.5 Quadro\r");
+  s.premi("e");
+  const int stato = s.attendiFine();
+  EXPECT_TRUE(WIFEXITED(stato) && WEXITSTATUS(stato) == 0) << stato;
+}
+
+TEST(Terminale, SeIlTerminaleSparisceIlProgrammaFinisce) {
+  {
+    SCOPED_TRACE("con il segnale di hangup");
+    Sessione s;
+    s.attendiAttesaTasto();
+    s.chiudiTerminale();
+    EXPECT_TRUE(uccisoDa(s.attendiFine(), SIGHUP));
+  }
+  {
+    SCOPED_TRACE("con l'hangup ignorato, come sotto nohup");
+    Sessione::Opzioni opzioni;
+    opzioni.ignoraHangup = true;
+    Sessione s(opzioni);
+    s.attendiAttesaTasto();
+    s.chiudiTerminale();
+    const int stato = s.attendiFine();
+    EXPECT_TRUE(WIFEXITED(stato) && WEXITSTATUS(stato) == 1) << stato;
+  }
+}
+
+}  // namespace

@@ -1,0 +1,58 @@
+// Start-up cost: starting, drawing the menu eleven times and leaving on e
+// costs at most three times the instructions of a minimal C program doing
+// the same, counted by callgrind.
+
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+#include "sessione.h"
+
+namespace {
+
+long long istruzioni(const std::string& programma) {
+  char file[] = "/tmp/personale-callgrindXXXXXX";
+  const int fd = mkstemp(file);
+  close(fd);
+  Sessione::Opzioni opzioni;
+  opzioni.programma = programma;
+  opzioni.prefisso = {"valgrind", "--tool=callgrind", "--callgrind-out-file=" + std::string(file)};
+  opzioni.attesaMassimaMs = 60000;
+  {
+    Sessione s(opzioni);
+    for (int i = 0; i < 10; ++i) {
+      s.premi("x");
+    }
+    s.premi("e");
+    const int stato = s.attendiFine();
+    EXPECT_TRUE(WIFEXITED(stato) && WEXITSTATUS(stato) == 0) << programma;
+  }
+  std::ifstream risultati(file);
+  std::string riga;
+  long long totale = -1;
+  while (std::getline(risultati, riga)) {
+    if (riga.rfind("totals:", 0) == 0) {
+      std::istringstream(riga.substr(7)) >> totale;
+    }
+  }
+  std::remove(file);
+  return totale;
+}
+
+TEST(Avvio, CostaAlPiuTreVolteUnProgrammaCMinimo) {
+  const long long nostro = istruzioni(PERSONALE);
+  const long long minimo = istruzioni(RIFERIMENTO);
+  ASSERT_GT(nostro, 0);
+  ASSERT_GT(minimo, 0);
+  RecordProperty("istruzioni_personale", std::to_string(nostro));
+  RecordProperty("istruzioni_riferimento", std::to_string(minimo));
+  EXPECT_LE(nostro, 3 * minimo) << "personale " << nostro << ", C " << minimo;
+}
+
+}  // namespace
