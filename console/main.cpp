@@ -2,6 +2,7 @@
 // entered from a single-key menu that enforces the order of work: the
 // manager first and only once, then employees and the display.
 
+#include <cstdio>
 #include <iostream>
 
 #include "console/aggiungi.h"
@@ -21,9 +22,9 @@ void primaIlManager() {
 }  // namespace
 
 int main() {
-  // Own buffers for the standard streams: each screen reaches the terminal
-  // in one write, at the flush that comes before every wait.
-  std::ios_base::sync_with_stdio(false);
+  // Standard output fully buffered: each screen reaches the terminal in one
+  // write, at the flush that comes before every wait for a key or a word.
+  static_cast<void>(std::setvbuf(stdout, nullptr, _IOFBF, BUFSIZ));
   if (!terminale::apri()) {
     std::cerr << "\n\tpersonale va avviato da un terminale: nessun terminale trovato!!\n";
     return 1;

@@ -6,6 +6,6 @@
 // Blanks the console, draws the four choices and returns the character of
 // the key pressed (not echoed). Any key is returned; the caller decides
 // which ones are choices.
-char menu();
+[[nodiscard]] char menu();
 
 #endif  // PERSONALE_CONSOLE_MENU_H_

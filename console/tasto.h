@@ -17,11 +17,11 @@ namespace tasto {
 // key that needs more bytes. A result below letti.size() means the later
 // bytes begin the next key. When no more bytes come in time, everything
 // read so far counts as one key (a lone Esc, a truncated sequence).
-std::size_t lunghezza(std::string_view letti);
+[[nodiscard]] std::size_t lunghezza(std::string_view letti);
 
 // The character a whole key press gives: its byte for a one-byte key, and
 // `nessunCarattere` for keys of several bytes, which are never menu choices.
-char carattere(std::string_view tasto);
+[[nodiscard]] char carattere(std::string_view tasto);
 
 inline constexpr char nessunCarattere = '\0';
 

@@ -24,7 +24,7 @@ void pulisci();
 // are back as they were when this returns, and also when a signal ends or
 // suspends the program during the wait. If the terminal goes away, the
 // program ends with status 1.
-char attendiTasto();
+[[nodiscard]] char attendiTasto();
 
 }  // namespace terminale
 

@@ -8,6 +8,7 @@
 #include <termios.h>
 #include <unistd.h>
 
+#include <array>
 #include <cerrno>
 #include <csignal>
 #include <cstdlib>
@@ -32,7 +33,7 @@ termios trovate{};
 termios perTasto{};
 volatile std::sig_atomic_t inAttesa = 0;
 
-constexpr int kSegnaliFinali[] = {SIGINT, SIGTERM, SIGHUP, SIGQUIT};
+constexpr std::array kSegnaliFinali = {SIGINT, SIGTERM, SIGHUP, SIGQUIT};
 
 void rimettiTrovate() {
   if (inAttesa != 0) {
@@ -41,7 +42,7 @@ void rimettiTrovate() {
 }
 
 void sbloccaEAlzaConAzionePredefinita(int segnale) {
-  struct sigaction predefinita{};
+  struct sigaction predefinita {};
   predefinita.sa_handler = SIG_DFL;
   sigemptyset(&predefinita.sa_mask);
   sigaction(segnale, &predefinita, nullptr);
@@ -49,11 +50,11 @@ void sbloccaEAlzaConAzionePredefinita(int segnale) {
   sigemptyset(&solo);
   sigaddset(&solo, segnale);
   sigprocmask(SIG_UNBLOCK, &solo, nullptr);
-  raise(segnale);
+  static_cast<void>(raise(segnale));
 }
 
 void installa(int segnale, void (*gestore)(int)) {
-  struct sigaction azione{};
+  struct sigaction azione {};
   azione.sa_handler = gestore;
   sigemptyset(&azione.sa_mask);
   azione.sa_flags = SA_RESTART;
@@ -83,7 +84,7 @@ void allaSospensione(int segnale) {
 // A signal that was ignored when the program started (nohup, a background
 // job of a shell without job control) stays ignored.
 void installaSeNonIgnorato(int segnale, void (*gestore)(int)) {
-  struct sigaction attuale{};
+  struct sigaction attuale {};
   if (sigaction(segnale, nullptr, &attuale) == 0 && attuale.sa_handler == SIG_IGN) {
     return;
   }

@@ -21,8 +21,7 @@ bool cifra(char c) { return c >= '0' && c <= '9'; }
 // printing `rifiuto` after each refused word. Returns "" once std::cin has
 // no more words; an accepted word is never empty.
 template <typename Regola>
-std::string chiediParola(const std::string& prompt, Regola accettabile,
-                         std::string_view rifiuto) {
+std::string chiediParola(const std::string& prompt, Regola accettabile, std::string_view rifiuto) {
   std::string parola;
   // The stream's tie to std::cout flushes the prompt before the read waits.
   for (;;) {
@@ -42,8 +41,8 @@ std::string chiediParola(const std::string& prompt, Regola accettabile,
 Impiegato::Impiegato() : nome(), cognome(), dipartimento(), stipendio(0), eta(0) {}
 
 std::string Impiegato::inserisciStringa(std::string prompt) {
-  static const std::string rifiuto = "\tsono consentiti massimo " + std::to_string(maxCaratteri) +
-                                     " caratteri. Riprova!!\n";
+  static const std::string rifiuto =
+      "\tsono consentiti massimo " + std::to_string(maxCaratteri) + " caratteri. Riprova!!\n";
   return chiediParola(
       prompt, [](const std::string& parola) { return parola.size() <= maxCaratteri; }, rifiuto);
 }
@@ -95,6 +94,6 @@ void Impiegato::setDatiImp() {
 
 void Impiegato::outImp() const {
   std::cout << "\n\tnome : " << nome << "\tcognome : " << cognome << "\n\teta' : " << eta
-            << "\tdipartimento : " << dipartimento << "\n\tstipendio : "
-            << static_cast<double>(stipendio);
+            << "\tdipartimento : " << dipartimento
+            << "\n\tstipendio : " << static_cast<double>(stipendio);
 }

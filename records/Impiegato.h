@@ -33,27 +33,27 @@ class Impiegato {
   void outImp() const;
 
   // Asks until the word has at most 30 bytes, and returns it.
-  static std::string inserisciStringa(std::string prompt);
+  [[nodiscard]] static std::string inserisciStringa(std::string prompt);
 
   // Asks until the word holds only the digits 0-9, and returns its value.
   // A value beyond 32 bits gives 2147483647, so an age is never negative.
-  static std::int32_t inserisciIntero(std::string prompt);
+  [[nodiscard]] static std::int32_t inserisciIntero(std::string prompt);
 
   // Asks until the word holds only digits and dots, and returns the value
   // of its longest leading decimal number ("12.5.3" gives 12.5, "." gives 0).
   // A value beyond the double range gives the largest double.
-  static double inserisciDouble(std::string prompt);
+  [[nodiscard]] static double inserisciDouble(std::string prompt);
 
   // Read access for callers that check what an entry stored.
-  const std::string& getNome() const { return nome; }
-  const std::string& getCognome() const { return cognome; }
-  const std::string& getDipartimento() const { return dipartimento; }
-  float getStipendio() const { return stipendio; }
-  std::int32_t getEta() const { return eta; }
+  [[nodiscard]] const std::string& getNome() const { return nome; }
+  [[nodiscard]] const std::string& getCognome() const { return cognome; }
+  [[nodiscard]] const std::string& getDipartimento() const { return dipartimento; }
+  [[nodiscard]] float getStipendio() const { return stipendio; }
+  [[nodiscard]] std::int32_t getEta() const { return eta; }
 
   // The salary as stored: the nearest single-precision value, and the
   // largest single-precision value (3.40282e+38) for anything beyond it.
-  static float comeStipendio(double valore);
+  [[nodiscard]] static float comeStipendio(double valore);
 
   // Longest accepted text field, in bytes.
   static constexpr std::size_t maxCaratteri = 30;

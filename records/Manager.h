@@ -30,10 +30,10 @@ class Manager : public Impiegato {
   // full, prints a notice instead and stores nothing.
   void addToGrp(const Impiegato& dipendente);
 
-  const std::string& getLivello() const { return livello; }
-  std::int32_t getNumDipendenti() const { return numDipendenti; }
+  [[nodiscard]] const std::string& getLivello() const { return livello; }
+  [[nodiscard]] std::int32_t getNumDipendenti() const { return numDipendenti; }
   // The i-th employee added, from 0; i must be below getNumDipendenti().
-  const Impiegato& getDipendente(std::int32_t i) const;
+  [[nodiscard]] const Impiegato& getDipendente(std::int32_t i) const;
 
   static constexpr std::int32_t maxDipendenti = 5;
 

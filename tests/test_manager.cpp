@@ -58,8 +58,8 @@ TEST(Manager, MostraIlGruppoNumeratoNellOrdineDiAggiunta) {
                 "\tdipendenti aggiunti al gruppo : 2\n"
                 "\n\tDipendenti del gruppo : "
                 "\n\n\tdipendente 1\n" +
-                mostrato("Mario", "Rossi", "35", "Vendite", "850.75") +
-                "\n\n\tdipendente 2\n" + mostrato("Luca", "Verdi", "28", "Acquisti", "1200"));
+                mostrato("Mario", "Rossi", "35", "Vendite", "850.75") + "\n\n\tdipendente 2\n" +
+                mostrato("Luca", "Verdi", "28", "Acquisti", "1200"));
 }
 
 TEST(Gruppo, CinqueEntranoInSilenzioIlSestoERifiutato) {

@@ -55,16 +55,17 @@ TEST(Tasto, OgniPressioneEUnTastoSolo) {
       {"Home e Fine", "\x1b[H\x1b[F\x1b[1~\x1b[4~", {"\x1b[H", "\x1b[F", "\x1b[1~", "\x1b[4~"}},
       {"Ctrl+freccia", "\x1b[1;5C", {"\x1b[1;5C"}},
       {"F1-F5 della console Linux", "\x1b[[A\x1b[[E", {"\x1b[[A", "\x1b[[E"}},
-      {"Alt+1", "\x1b" "1", {"\x1b" "1"}},
+      {"Alt+1", "\0331", {"\0331"}},
       {"Alt+freccia", "\x1b\x1b[A", {"\x1b\x1b[A"}},
       {"sequenza seguita da un tasto", "\x1b[15~1", {"\x1b[15~", "1"}},
       {"sequenza interrotta da Esc", "\x1b[1\x1b[A", {"\x1b[1", "\x1b[A"}},
-      {"lettere accentate", "\xc3\xa8\xc3\xa0\xc3\xb2\xc3\xb9\xc3\xac\xc3\xa9",
+      {"lettere accentate",
+       "\xc3\xa8\xc3\xa0\xc3\xb2\xc3\xb9\xc3\xac\xc3\xa9",
        {"\xc3\xa8", "\xc3\xa0", "\xc3\xb2", "\xc3\xb9", "\xc3\xac", "\xc3\xa9"}},
-      {"euro, tre byte", "\xe2\x82\xac" "1", {"\xe2\x82\xac", "1"}},
+      {"euro, tre byte", "\xe2\x82\xac" + std::string("1"), {"\xe2\x82\xac", "1"}},
       {"emoji, quattro byte", "\xf0\x9f\x98\x80", {"\xf0\x9f\x98\x80"}},
-      {"UTF-8 interrotto", "\xc3" "1", {"\xc3", "1"}},
-      {"byte di continuazione isolato", "\xa8" "2", {"\xa8", "2"}},
+      {"UTF-8 interrotto", std::string("\xc3") + "1", {"\xc3", "1"}},
+      {"byte di continuazione isolato", std::string("\xa8") + "2", {"\xa8", "2"}},
   };
   for (const auto& caso : casi) {
     SCOPED_TRACE(caso.nome);
@@ -76,7 +77,7 @@ TEST(Tasto, SoloITastiDiUnByteDannoUnCarattere) {
   EXPECT_EQ(tasto::carattere("1"), '1');
   EXPECT_EQ(tasto::carattere("e"), 'e');
   EXPECT_EQ(tasto::carattere("\x1b"), '\x1b');
-  for (const char* lungo : {"\x1b[15~", "\x1b" "1", "\xc3\xa8", "\x1b[3~"}) {
+  for (const char* lungo : {"\x1b[15~", "\0331", "\xc3\xa8", "\x1b[3~"}) {
     EXPECT_EQ(tasto::carattere(lungo), tasto::nessunCarattere) << lungo;
   }
 }

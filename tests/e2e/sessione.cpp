@@ -86,7 +86,8 @@ Sessione::Sessione(Opzioni opzioni_) : opzioni(std::move(opzioni_)) {
   tcgetattr(slave, &iniziali);
   int versoGuscio[2] = {-1, -1};
   int dalGuscio[2] = {-1, -1};
-  if (opzioni.comeLavoro && (pipe2(versoGuscio, O_CLOEXEC) != 0 || pipe2(dalGuscio, O_CLOEXEC) != 0)) {
+  if (opzioni.comeLavoro &&
+      (pipe2(versoGuscio, O_CLOEXEC) != 0 || pipe2(dalGuscio, O_CLOEXEC) != 0)) {
     throw std::runtime_error("pipe");
   }
   std::vector<std::string> parole = opzioni.prefisso;
@@ -161,8 +162,8 @@ void Sessione::attendiCondizione(const char* cosa, const std::function<bool()>& 
   const auto limite = Orologio::now() + std::chrono::milliseconds(opzioni.attesaMassimaMs);
   while (!condizione()) {
     if (Orologio::now() > limite) {
-      throw std::runtime_error(std::string("tempo scaduto aspettando ") + cosa +
-                               "; schermo:\n" + schermo());
+      throw std::runtime_error(std::string("tempo scaduto aspettando ") + cosa + "; schermo:\n" +
+                               schermo());
     }
     leggiDisponibile(5);
   }

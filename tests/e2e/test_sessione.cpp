@@ -98,16 +98,15 @@ TEST(Sessione, ManagerInseritoUnaVoltaSolaEMostrato) {
   s.attendi("\tstipendio : ");
   s.digita("3000.5\r");
   s.attendi("\tlivello : ");
-  EXPECT_EQ(s.schermo(), espandi(kMenu +
-                                 "\n\tInserimento dati personali : \n\n"
-                                 "\tnome : \n\nAnna\n"
-                                 "\tcognome : Bianchi\n"
-                                 "\teta' : -50\n"
-                                 "\tci sono caratteri non consentiti. Ripeti!!\n"
-                                 "\teta' : 50\n"
-                                 "\tdipartimento : Direzione\n"
-                                 "\tstipendio : 3000.5\n"
-                                 "\tlivello :"));
+  EXPECT_EQ(s.schermo(), espandi(kMenu + "\n\tInserimento dati personali : \n\n"
+                                         "\tnome : \n\nAnna\n"
+                                         "\tcognome : Bianchi\n"
+                                         "\teta' : -50\n"
+                                         "\tci sono caratteri non consentiti. Ripeti!!\n"
+                                         "\teta' : 50\n"
+                                         "\tdipartimento : Direzione\n"
+                                         "\tstipendio : 3000.5\n"
+                                         "\tlivello :"));
   s.digita("Quadro\r");
 
   // A second time: a notice under the menu, and a pause.
@@ -206,16 +205,15 @@ TEST(Sessione, ParoleDaUnFileTastiDalTerminale) {
   const std::string domande =
       "\n\tInserimento dati personali : \n\n\tnome : \tcognome : \teta' : \tdipartimento : "
       "\tstipendio : ";
-  EXPECT_EQ(s.uscita(),
-            comeSulTerminale(kPulisci + kMenu + domande + "\tlivello : " + kPulisci + kMenu +
-                             domande + kPulisci + kMenu + domande + kPulisci + kMenu + kPulisci +
-                             "\n\tDati del manager : \n" +
-                             dati("Anna", "Bianchi", "50", "Direzione", "3000.5") +
-                             "\tlivello : Quadro\n\tdipendenti aggiunti al gruppo : 2\n"
-                             "\n\tDipendenti del gruppo : \n\n\tdipendente 1\n" +
-                             dati("Mario", "Rossi", "35", "Vendite", "850.75") +
-                             "\n\n\tdipendente 2\n" + dati("", "", "0", "", "0") + kPulisci +
-                             kMenu));
+  EXPECT_EQ(s.uscita(), comeSulTerminale(kPulisci + kMenu + domande + "\tlivello : " + kPulisci +
+                                         kMenu + domande + kPulisci + kMenu + domande + kPulisci +
+                                         kMenu + kPulisci + "\n\tDati del manager : \n" +
+                                         dati("Anna", "Bianchi", "50", "Direzione", "3000.5") +
+                                         "\tlivello : Quadro\n\tdipendenti aggiunti al gruppo : 2\n"
+                                         "\n\tDipendenti del gruppo : \n\n\tdipendente 1\n" +
+                                         dati("Mario", "Rossi", "35", "Vendite", "850.75") +
+                                         "\n\n\tdipendente 2\n" + dati("", "", "0", "", "0") +
+                                         kPulisci + kMenu));
 }
 
 TEST(Sessione, SenzaTerminaleUnMessaggioEStato1) {

@@ -24,15 +24,15 @@ struct Sequenza {
 // What terminals send for keys that must never act as a menu choice,
 // though some of their bytes are 1, 2, 3 or e.
 const Sequenza kSequenze[] = {
-    {"F1 (SS3)", "\x1bOP"},      {"F1 (console Linux)", "\x1b[[A"},
-    {"F5", "\x1b[15~"},          {"F12", "\x1b[24~"},
-    {"Canc", "\x1b[3~"},         {"Ins", "\x1b[2~"},
-    {"Home", "\x1b[1~"},         {"Fine", "\x1b[4~"},
-    {"Home (xterm)", "\x1b[H"},  {"Pag giu'", "\x1b[6~"},
-    {"freccia su", "\x1b[A"},    {"freccia su (SS3)", "\x1bOA"},
-    {"Ctrl+destra", "\x1b[1;5C"}, {"Alt+1", "\x1b" "1"},
-    {"Alt+e", "\x1b" "e"},       {"Esc", "\x1b"},
-    {"e accentata", "\xc3\xa8"}, {"euro", "\xe2\x82\xac"},
+    {"F1 (SS3)", "\x1bOP"},       {"F1 (console Linux)", "\x1b[[A"},
+    {"F5", "\x1b[15~"},           {"F12", "\x1b[24~"},
+    {"Canc", "\x1b[3~"},          {"Ins", "\x1b[2~"},
+    {"Home", "\x1b[1~"},          {"Fine", "\x1b[4~"},
+    {"Home (xterm)", "\x1b[H"},   {"Pag giu'", "\x1b[6~"},
+    {"freccia su", "\x1b[A"},     {"freccia su (SS3)", "\x1bOA"},
+    {"Ctrl+destra", "\x1b[1;5C"}, {"Alt+1", "\0331"},
+    {"Alt+e", "\033e"},           {"Esc", "\x1b"},
+    {"e accentata", "\xc3\xa8"},  {"euro", "\xe2\x82\xac"},
 };
 
 bool uccisoDa(int stato, int segnale) { return WIFSIGNALED(stato) && WTERMSIG(stato) == segnale; }
@@ -68,9 +68,8 @@ TEST(Terminale, UnSegnaleDuranteLAttesaLasciaIlTerminaleComEra) {
     int segnale;
     const char* tasto;  // the key that raises it, or none: sent directly
   } const casi[] = {
-      {"Ctrl-C", SIGINT, "\x03"},        {"Ctrl-\\", SIGQUIT, "\x1c"},
-      {"SIGTERM", SIGTERM, nullptr},     {"SIGHUP", SIGHUP, nullptr},
-      {"SIGQUIT", SIGQUIT, nullptr},     {"SIGINT", SIGINT, nullptr},
+      {"Ctrl-C", SIGINT, "\x03"},  {"Ctrl-\\", SIGQUIT, "\x1c"},  {"SIGTERM", SIGTERM, nullptr},
+      {"SIGHUP", SIGHUP, nullptr}, {"SIGQUIT", SIGQUIT, nullptr}, {"SIGINT", SIGINT, nullptr},
   };
   for (const auto& caso : casi) {
     SCOPED_TRACE(caso.nome);
