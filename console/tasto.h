@@ -25,6 +25,10 @@ namespace tasto {
 
 inline constexpr char nessunCarattere = '\0';
 
+// On the Windows console, _getch gives 0 or 0xE0 for a key that gives no
+// character (arrows, F1-F12, Delete); the key's own code follows.
+[[nodiscard]] constexpr bool prefissoConsole(int codice) { return codice == 0 || codice == 0xe0; }
+
 // The longest key this decoder waits for; longer runs are cut there.
 inline constexpr std::size_t lunghezzaMassima = 32;
 

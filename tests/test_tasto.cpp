@@ -82,4 +82,13 @@ TEST(Tasto, SoloITastiDiUnByteDannoUnCarattere) {
   }
 }
 
+TEST(Tasto, SullaConsoleWindowsZeroEE0ApronoUnTastoSenzaCarattere) {
+  for (const int prefisso : {0, 0xe0}) {
+    EXPECT_TRUE(tasto::prefissoConsole(prefisso)) << prefisso;
+  }
+  for (const int carattere : std::initializer_list<int>{'1', '2', '3', 'e', 0x1b, 0x8a, 0xe1}) {
+    EXPECT_FALSE(tasto::prefissoConsole(carattere)) << carattere;
+  }
+}
+
 }  // namespace
