@@ -37,29 +37,27 @@ const Sequenza kSequenze[] = {
 
 bool uccisoDa(int stato, int segnale) { return WIFSIGNALED(stato) && WTERMSIG(stato) == segnale; }
 
-TEST(Tasti, UnaSequenzaAlMenuEUnTastoSoloENonUnaScelta) {
-  Sessione s;
-  for (const auto& sequenza : kSequenze) {
-    SCOPED_TRACE(sequenza.nome);
-    s.premi(sequenza.byte);
-    s.attendiAttesaTasto();
-    EXPECT_EQ(s.dopoLUltimoTasto(), kMenu);
+TEST(Tasti, UnaSequenzaEUnTastoSoloAlMenuEAllaPausa) {
+  struct {
+    const char* dove;
+    const char* prima;  // the key that leads there
+  } const momenti[] = {{"al menu", nullptr}, {"alla pausa dopo un avviso", "2"}};
+  for (const auto& momento : momenti) {
+    SCOPED_TRACE(momento.dove);
+    Sessione s;
+    for (const auto& sequenza : kSequenze) {
+      SCOPED_TRACE(sequenza.nome);
+      if (momento.prima != nullptr) {
+        s.premi(momento.prima);
+      }
+      s.premi(sequenza.byte);
+      // Whatever the key, the menu comes back and waits for the next one.
+      s.attendiAttesaTasto();
+      EXPECT_EQ(s.dopoLUltimoTasto(), kMenu);
+    }
+    s.premi("e");
+    EXPECT_EQ(s.attendiFine(), 0);
   }
-  s.premi("e");
-  EXPECT_EQ(s.attendiFine(), 0);
-}
-
-TEST(Tasti, UnaSequenzaChiudeLaPausaENullAltro) {
-  Sessione s;
-  for (const auto& sequenza : kSequenze) {
-    SCOPED_TRACE(sequenza.nome);
-    s.premi("2");
-    s.premi(sequenza.byte);
-    s.attendiAttesaTasto();
-    EXPECT_EQ(s.dopoLUltimoTasto(), kMenu);
-  }
-  s.premi("e");
-  EXPECT_EQ(s.attendiFine(), 0);
 }
 
 TEST(Terminale, UnSegnaleDuranteLAttesaLasciaIlTerminaleComEra) {
