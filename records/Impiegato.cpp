@@ -51,10 +51,10 @@ std::int32_t Impiegato::inserisciIntero(std::string prompt) {
   const std::string parola = chiediParola(
       prompt, [](const std::string& p) { return std::all_of(p.begin(), p.end(), cifra); },
       kCaratteriNonConsentiti);
+  // A word of digits can only be out of range upwards; "" (no more input) gives 0.
   std::int32_t valore = 0;
-  const auto [fine, errore] = std::from_chars(parola.data(), parola.data() + parola.size(), valore);
-  static_cast<void>(fine);
-  if (errore == std::errc::result_out_of_range) {
+  const auto esito = std::from_chars(parola.data(), parola.data() + parola.size(), valore);
+  if (esito.ec == std::errc::result_out_of_range) {
     return std::numeric_limits<std::int32_t>::max();
   }
   return valore;

@@ -78,9 +78,8 @@ float stipendio(Parole& parole) {
   while (parole.prossima(p)) {
     if (soloCifre(p, true)) {
       double valore = 0;
-      const auto [fine, errore] = std::from_chars(p.data(), p.data() + p.size(), valore);
-      static_cast<void>(fine);
-      if (errore == std::errc::result_out_of_range) {
+      const auto esito = std::from_chars(p.data(), p.data() + p.size(), valore);
+      if (esito.ec == std::errc::result_out_of_range) {
         // Overflow only when the integer part is not all zeros.
         const auto intera = p.substr(0, p.find('.'));
         return intera.find_first_not_of('0') != std::string::npos ? FLT_MAX : 0.0F;
