@@ -92,6 +92,12 @@ class Sessione {
   int stato = 0;
 };
 
+// The menu screen as the program prints it, clearing included.
+inline const std::string kPulisci = "\x1b[H\x1b[2J";
+inline const std::string kMenu =
+    "\n\tmenu' \n\n\n\t1 - aggiungi manager\n\t2 - aggiungi impiegato al gruppo"
+    "\n\t3 - visualizza manager\n\te - esci\n";
+
 // Applies the terminal's output processing (LF becomes CR LF) to what a
 // program prints, giving the bytes the terminal shows.
 std::string comeSulTerminale(std::string_view stampato);

@@ -16,10 +16,6 @@
 
 namespace {
 
-const std::string kMenu =
-    "\x1b[H\x1b[2J\n\tmenu' \n\n\n\t1 - aggiungi manager\n\t2 - aggiungi impiegato al gruppo"
-    "\n\t3 - visualizza manager\n\te - esci\n";
-
 std::vector<std::string> chiamate(const std::vector<std::string>& tasti) {
   char file[] = "/tmp/personale-straceXXXXXX";
   const int fd = mkstemp(file);
@@ -49,7 +45,7 @@ std::vector<std::string> chiamate(const std::vector<std::string>& tasti) {
 TEST(Chiamate, UnaScritturaPerMenuENessunProcesso) {
   // Three menus: at the start, after x, and after a notice and its pause.
   const auto righe = chiamate({"x", "2", "x", "e"});
-  const std::string menuIntero = "= " + std::to_string(kMenu.size());
+  const std::string menuIntero = "= " + std::to_string(kPulisci.size() + kMenu.size());
   int menu = 0;
   int processi = 0;
   for (const auto& riga : righe) {

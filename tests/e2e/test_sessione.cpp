@@ -16,10 +16,6 @@
 
 namespace {
 
-const std::string kPulisci = "\x1b[H\x1b[2J";
-const std::string kMenu =
-    "\n\tmenu' \n\n\n\t1 - aggiungi manager\n\t2 - aggiungi impiegato al gruppo"
-    "\n\t3 - visualizza manager\n\te - esci\n";
 const std::string kPrimaIlManager = "\n\n\tAggiungere prima il manager!!\n";
 
 std::string dati(const std::string& nome, const std::string& cognome, const std::string& eta,

@@ -12,9 +12,7 @@
 
 namespace {
 
-const std::string kMenu = comeSulTerminale(
-    "\x1b[H\x1b[2J\n\tmenu' \n\n\n\t1 - aggiungi manager\n\t2 - aggiungi impiegato al gruppo"
-    "\n\t3 - visualizza manager\n\te - esci\n");
+const std::string kMenuSulTerminale = comeSulTerminale(kPulisci + kMenu);
 
 struct Sequenza {
   const char* nome;
@@ -53,7 +51,7 @@ TEST(Tasti, UnaSequenzaEUnTastoSoloAlMenuEAllaPausa) {
       s.premi(sequenza.byte);
       // Whatever the key, the menu comes back and waits for the next one.
       s.attendiAttesaTasto();
-      EXPECT_EQ(s.dopoLUltimoTasto(), kMenu);
+      EXPECT_EQ(s.dopoLUltimoTasto(), kMenuSulTerminale);
     }
     s.premi("e");
     EXPECT_EQ(s.attendiFine(), 0);
