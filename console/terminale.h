@@ -8,6 +8,8 @@
 #ifndef PERSONALE_CONSOLE_TERMINALE_H_
 #define PERSONALE_CONSOLE_TERMINALE_H_
 
+#include <string_view>
+
 namespace terminale {
 
 // Readies the keyboard for attendiTasto. Returns false when the program
@@ -17,6 +19,10 @@ bool apri();
 // Blanks the console; what is printed next starts at its top-left corner.
 // Goes out with the rest of std::cout's pending text.
 void pulisci();
+
+// The bytes that blank a terminal that reads ANSI escape sequences: cursor
+// home, then erase the whole display.
+inline constexpr std::string_view kSequenzaPulisci = "\x1b[H\x1b[2J";
 
 // Flushes std::cout, then waits for one key press and returns its
 // character, or tasto::nessunCarattere for a key that gives several bytes

@@ -145,7 +145,7 @@ bool apri() {
   return true;
 }
 
-void pulisci() { std::cout << "\x1b[H\x1b[2J"; }
+void pulisci() { std::cout << kSequenzaPulisci; }
 
 char attendiTasto() {
   std::cout.flush();

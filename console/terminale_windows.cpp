@@ -17,13 +17,6 @@
 #include "console/terminale.h"
 
 namespace terminale {
-namespace {
-
-bool consoleInUscita(CONSOLE_SCREEN_BUFFER_INFO& info) {
-  return GetConsoleScreenBufferInfo(GetStdHandle(STD_OUTPUT_HANDLE), &info) != 0;
-}
-
-}  // namespace
 
 bool apri() {
   HANDLE tastiera =
@@ -40,15 +33,15 @@ bool apri() {
 }
 
 void pulisci() {
+  HANDLE schermo = GetStdHandle(STD_OUTPUT_HANDLE);
   CONSOLE_SCREEN_BUFFER_INFO info{};
-  if (!consoleInUscita(info)) {
+  if (GetConsoleScreenBufferInfo(schermo, &info) == 0) {
     // Output goes to a file or a pipe: the same bytes as elsewhere.
-    std::cout << "\x1b[H\x1b[2J";
+    std::cout << kSequenzaPulisci;
     return;
   }
   // What is pending belongs before the clearing.
   std::cout.flush();
-  HANDLE schermo = GetStdHandle(STD_OUTPUT_HANDLE);
   const DWORD celle = static_cast<DWORD>(info.dwSize.X) * static_cast<DWORD>(info.dwSize.Y);
   const COORD inizio{0, 0};
   DWORD scritte = 0;

@@ -13,7 +13,9 @@
 
 #include <cerrno>
 #include <chrono>
+#include <cstdio>
 #include <cstring>
+#include <fstream>
 #include <stdexcept>
 
 #include "schermo.h"
@@ -273,6 +275,29 @@ int Sessione::attendiFine() {
   });
   uscita();
   return stato;
+}
+
+FileTemporaneo::FileTemporaneo() {
+  char modello[] = "/tmp/personale-provaXXXXXX";
+  const int fd = mkstemp(modello);
+  if (fd < 0) {
+    throw std::runtime_error("mkstemp");
+  }
+  close(fd);
+  percorso = modello;
+}
+
+FileTemporaneo::~FileTemporaneo() { std::remove(percorso.c_str()); }
+
+void FileTemporaneo::scrivi(const std::string& testo) const { std::ofstream(percorso) << testo; }
+
+std::vector<std::string> FileTemporaneo::righe() const {
+  std::vector<std::string> tutte;
+  std::ifstream file(percorso);
+  for (std::string riga; std::getline(file, riga);) {
+    tutte.push_back(riga);
+  }
+  return tutte;
 }
 
 std::string comeSulTerminale(std::string_view stampato) {

@@ -20,7 +20,7 @@ class Sessione {
     // Start with the hangup signal ignored, as under nohup.
     bool ignoraHangup = false;
     // Run the program as a foreground job of a small job-control shell inside
-    // the terminal's session, so that Ctrl-Z can stop it (see sospeso()).
+    // the terminal's session, so that Ctrl-Z can stop it (see attendiSospensione()).
     bool comeLavoro = false;
     // The program to run, and words put before it (a valgrind command line).
     std::string programma = PERSONALE;
@@ -90,6 +90,22 @@ class Sessione {
   std::size_t uscitaAlTasto = 0;
   bool finito = false;
   int stato = 0;
+};
+
+// A temporary file (words to read, a tool's report), removed with this.
+class FileTemporaneo {
+ public:
+  FileTemporaneo();
+  ~FileTemporaneo();
+  FileTemporaneo(const FileTemporaneo&) = delete;
+  FileTemporaneo& operator=(const FileTemporaneo&) = delete;
+
+  [[nodiscard]] const std::string& nome() const { return percorso; }
+  void scrivi(const std::string& testo) const;
+  [[nodiscard]] std::vector<std::string> righe() const;
+
+ private:
+  std::string percorso;
 };
 
 // The menu screen as the program prints it, clearing included.

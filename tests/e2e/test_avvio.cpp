@@ -3,12 +3,9 @@
 // the same, counted by callgrind.
 
 #include <sys/wait.h>
-#include <unistd.h>
 
 #include <gtest/gtest.h>
 
-#include <cstdio>
-#include <fstream>
 #include <sstream>
 #include <string>
 
@@ -17,12 +14,10 @@
 namespace {
 
 long long istruzioni(const std::string& programma) {
-  char file[] = "/tmp/personale-callgrindXXXXXX";
-  const int fd = mkstemp(file);
-  close(fd);
+  const FileTemporaneo risultati;
   Sessione::Opzioni opzioni;
   opzioni.programma = programma;
-  opzioni.prefisso = {"valgrind", "--tool=callgrind", "--callgrind-out-file=" + std::string(file)};
+  opzioni.prefisso = {"valgrind", "--tool=callgrind", "--callgrind-out-file=" + risultati.nome()};
   opzioni.attesaMassimaMs = 60000;
   {
     Sessione s(opzioni);
@@ -33,15 +28,12 @@ long long istruzioni(const std::string& programma) {
     const int stato = s.attendiFine();
     EXPECT_TRUE(WIFEXITED(stato) && WEXITSTATUS(stato) == 0) << programma;
   }
-  std::ifstream risultati(file);
-  std::string riga;
   long long totale = -1;
-  while (std::getline(risultati, riga)) {
+  for (const auto& riga : risultati.righe()) {
     if (riga.rfind("totals:", 0) == 0) {
       std::istringstream(riga.substr(7)) >> totale;
     }
   }
-  std::remove(file);
   return totale;
 }
 

@@ -3,12 +3,9 @@
 // started.
 
 #include <sys/wait.h>
-#include <unistd.h>
 
 #include <gtest/gtest.h>
 
-#include <cstdio>
-#include <fstream>
 #include <string>
 #include <vector>
 
@@ -17,14 +14,12 @@
 namespace {
 
 std::vector<std::string> chiamate(const std::vector<std::string>& tasti) {
-  char file[] = "/tmp/personale-straceXXXXXX";
-  const int fd = mkstemp(file);
-  close(fd);
+  const FileTemporaneo registro;
   Sessione::Opzioni opzioni;
-  opzioni.prefisso = {"strace",      "-f",   "-qq",
-                      "-s",          "4096", "-e",
-                      "signal=none", "-e",   "trace=write,execve,fork,vfork,clone,clone3",
-                      "-o",          file};
+  opzioni.prefisso = {"strace",      "-f",           "-qq",
+                      "-s",          "4096",         "-e",
+                      "signal=none", "-e",           "trace=write,execve,fork,vfork,clone,clone3",
+                      "-o",          registro.nome()};
   {
     Sessione s(opzioni);
     for (const auto& tasto : tasti) {
@@ -33,12 +28,10 @@ std::vector<std::string> chiamate(const std::vector<std::string>& tasti) {
     const int stato = s.attendiFine();
     EXPECT_TRUE(WIFEXITED(stato) && WEXITSTATUS(stato) == 0) << stato;
   }
-  std::vector<std::string> righe;
-  std::ifstream registro(file);
-  for (std::string riga; std::getline(registro, riga);) {
-    righe.push_back(riga.substr(riga.find(' ') + 1));  // drop the pid
+  std::vector<std::string> righe = registro.righe();
+  for (auto& riga : righe) {
+    riga.erase(0, riga.find(' ') + 1);  // drop the pid
   }
-  std::remove(file);
   return righe;
 }
 

@@ -7,8 +7,6 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdio>
-#include <fstream>
 #include <string>
 
 #include "schermo.h"
@@ -181,13 +179,10 @@ TEST(Sessione, LeParoleInPiuRestanoPerLaDomandaSeguenteENonSonoTasti) {
 }
 
 TEST(Sessione, ParoleDaUnFileTastiDalTerminale) {
-  char nome[] = "/tmp/personale-datiXXXXXX";
-  const int fd = mkstemp(nome);
-  ASSERT_GE(fd, 0);
-  close(fd);
-  std::ofstream(nome) << "Anna Bianchi 50 Direzione 3000.5 Quadro\nMario Rossi 35 Vendite 850.75\n";
+  const FileTemporaneo parole;
+  parole.scrivi("Anna Bianchi 50 Direzione 3000.5 Quadro\nMario Rossi 35 Vendite 850.75\n");
   Sessione::Opzioni opzioni;
-  opzioni.ingresso = nome;
+  opzioni.ingresso = parole.nome();
   Sessione s(opzioni);
   s.premi("1");
   s.premi("2");
@@ -197,7 +192,6 @@ TEST(Sessione, ParoleDaUnFileTastiDalTerminale) {
   s.premi(" ");
   s.premi("e");
   EXPECT_TRUE(uscitoCon(s.attendiFine(), 0));
-  std::remove(nome);
   const std::string domande =
       "\n\tInserimento dati personali : \n\n\tnome : \tcognome : \teta' : \tdipartimento : "
       "\tstipendio : ";

@@ -19,6 +19,9 @@
 
 namespace {
 
+// Whitespace as `std::cin >> std::string` sees it in the C locale.
+constexpr std::string_view kSpazi = " \t\n\v\f\r";
+
 // The words `std::cin >> std::string` takes in the C locale.
 class Parole {
  public:
@@ -36,7 +39,6 @@ class Parole {
   }
 
  private:
-  static constexpr std::string_view kSpazi = " \t\n\v\f\r";
   std::string_view resto;
 };
 
@@ -98,7 +100,7 @@ void verifica(bool condizione) {
 
 void verificaTesto(const std::string& t, const std::string& atteso) {
   verifica(t.size() <= 30);
-  verifica(t.find_first_of(" \t\n\v\f\r") == std::string::npos);
+  verifica(t.find_first_of(kSpazi) == std::string::npos);
   verifica(t == atteso);
 }
 
