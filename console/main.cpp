@@ -67,5 +67,6 @@ int main() {
         break;
     }
   }
+  terminale::chiudi();
   return 0;
 }

@@ -1,7 +1,15 @@
-// Terminal layer for POSIX terminals. Keys are read from the controlling
-// terminal (/dev/tty) in non-canonical mode without echo, switched on for
-// the wait alone; the settings found are put back after every key, and by
-// the signal handlers when a signal ends or suspends the program meanwhile.
+// Terminal layer for POSIX terminals.
+//
+// Keys are read from the controlling terminal (/dev/tty) in non-canonical
+// mode without echo, switched on for the wait alone; the settings found are
+// put back after every key, and by the signal handlers when a signal ends
+// or suspends the program meanwhile.
+//
+// When standard input is that same terminal, keys and words share one input
+// queue. Words are then read through IngressoTerminale, which before every
+// key wait takes in the lines already typed (they are answers, not keys),
+// and each wait throws away whatever arrives with its key, so a byte typed
+// unseen while echo was off never becomes part of a word.
 
 #include <fcntl.h>
 #include <poll.h>
@@ -10,9 +18,11 @@
 
 #include <array>
 #include <cerrno>
+#include <chrono>
 #include <csignal>
 #include <cstdlib>
 #include <iostream>
+#include <streambuf>
 #include <string>
 
 #include "console/tasto.h"
@@ -21,10 +31,17 @@
 namespace terminale {
 namespace {
 
-// How long the rest of a key's bytes may take to come: long enough for any
-// terminal to send a whole escape sequence, short enough that a lone Esc
-// does not feel slow.
-constexpr int kAttesaSequenzaMs = 50;
+using Orologio = std::chrono::steady_clock;
+
+// A lone Esc is a key of its own once this passes without another byte, so
+// that it ends a pause at once.
+constexpr int kAttesaEscMs = 50;
+// The longest gap between two bytes of one key (a slow link, a loaded
+// machine); also how long after a lone Esc the rest of its sequence may
+// still come and be taken as part of it.
+constexpr int kAttesaSequenzaMs = 500;
+
+constexpr unsigned char kEsc = 0x1b;
 
 int fdTerminale = -1;
 // Written before `inAttesa` is set and only read while it is, so that the
@@ -33,13 +50,87 @@ termios trovate{};
 termios perTasto{};
 volatile std::sig_atomic_t inAttesa = 0;
 
-constexpr std::array kSegnaliFinali = {SIGINT, SIGTERM, SIGHUP, SIGQUIT};
-
 void rimettiTrovate() {
   if (inAttesa != 0) {
     tcsetattr(fdTerminale, TCSANOW, &trovate);
   }
 }
+
+[[noreturn]] void uscitaFallita() {
+  rimettiTrovate();
+  inAttesa = 0;
+  std::cerr << "\n\tpersonale: impossibile scrivere l'uscita!!\n";
+  std::exit(1);
+}
+
+// Output that could not be written ends the run as a failure, never as if
+// the user had seen it.
+void scriviTutto() {
+  std::cout.flush();
+  if (!std::cout) {
+    uscitaFallita();
+  }
+}
+
+// Standard input read from the terminal in its line mode, one line per read.
+class IngressoTerminale final : public std::streambuf {
+ public:
+  // Takes in, without waiting, every complete line (and an end of input)
+  // that the terminal already holds: in line mode the terminal reports
+  // input only once a whole line is there.
+  void prendiRigheComplete() {
+    for (;;) {
+      pollfd richiesta{STDIN_FILENO, POLLIN, 0};
+      if (poll(&richiesta, 1, 0) <= 0 || (richiesta.revents & POLLIN) == 0) {
+        return;
+      }
+      if (!leggi()) {
+        fineLetta = true;
+        return;
+      }
+    }
+  }
+
+ protected:
+  int_type underflow() override {
+    if (gptr() < egptr()) {
+      return traits_type::to_int_type(*gptr());
+    }
+    if (fineLetta) {
+      fineLetta = false;
+      return traits_type::eof();
+    }
+    scriviTutto();
+    if (!leggi()) {
+      return traits_type::eof();
+    }
+    return traits_type::to_int_type(*gptr());
+  }
+
+ private:
+  // One read: a line, or what a pushed end of line gives. False at the end
+  // of input (Ctrl-D on an empty line) or when the terminal has gone.
+  bool leggi() {
+    const auto consumati = static_cast<std::size_t>(gptr() - eback());
+    dati.erase(0, consumati);
+    std::array<char, 4096> blocco{};
+    ssize_t n = 0;
+    do {
+      n = read(STDIN_FILENO, blocco.data(), blocco.size());
+    } while (n < 0 && errno == EINTR);
+    if (n > 0) {
+      dati.append(blocco.data(), static_cast<std::size_t>(n));
+    }
+    setg(dati.data(), dati.data(), dati.data() + dati.size());
+    return n > 0;
+  }
+
+  std::string dati;
+  bool fineLetta = false;
+};
+
+IngressoTerminale ingresso;
+bool ingressoDalTerminale = false;
 
 void sbloccaEAlzaConAzionePredefinita(int segnale) {
   struct sigaction predefinita {};
@@ -68,13 +159,20 @@ void allaFine(int segnale) {
   sbloccaEAlzaConAzionePredefinita(segnale);
 }
 
-// Ctrl-Z: hand the shell a normal terminal, stop, and on being continued go
-// back to single-key mode if a key is still awaited.
+// Ctrl-Z: hand the shell a normal terminal and stop.
 void allaSospensione(int segnale) {
   const int errnoSalvato = errno;
   rimettiTrovate();
   sbloccaEAlzaConAzionePredefinita(segnale);
   installa(segnale, allaSospensione);
+  errno = errnoSalvato;
+}
+
+// Continued after any stop (Ctrl-Z, SIGSTOP from a debugger or kill): the
+// shell has put line mode back, so a key still awaited needs single-key
+// mode again.
+void allaRipresa(int /*segnale*/) {
+  const int errnoSalvato = errno;
   if (inAttesa != 0) {
     tcsetattr(fdTerminale, TCSANOW, &perTasto);
   }
@@ -85,10 +183,28 @@ void allaSospensione(int segnale) {
 // job of a shell without job control) stays ignored.
 void installaSeNonIgnorato(int segnale, void (*gestore)(int)) {
   struct sigaction attuale {};
-  if (sigaction(segnale, nullptr, &attuale) == 0 && attuale.sa_handler == SIG_IGN) {
+  if (sigaction(segnale, nullptr, &attuale) != 0 || attuale.sa_handler == SIG_IGN) {
     return;
   }
   installa(segnale, gestore);
+}
+
+// Every signal whose default action ends the program.
+bool terminaIlProgramma(int segnale) {
+  switch (segnale) {
+    case SIGKILL:
+    case SIGSTOP:
+    case SIGTSTP:
+    case SIGTTIN:
+    case SIGTTOU:
+    case SIGCONT:
+    case SIGCHLD:
+    case SIGURG:
+    case SIGWINCH:
+      return false;
+    default:
+      return segnale < 32 || (segnale >= SIGRTMIN && segnale <= SIGRTMAX);
+  }
 }
 
 [[noreturn]] void terminalePerso() {
@@ -97,13 +213,20 @@ void installaSeNonIgnorato(int segnale, void (*gestore)(int)) {
   std::exit(1);
 }
 
+int millisecondiFino(Orologio::time_point limite) {
+  const auto resto =
+      std::chrono::duration_cast<std::chrono::milliseconds>(limite - Orologio::now()).count();
+  return resto > 0 ? static_cast<int>(resto) : 0;
+}
+
 // Reads one byte, waiting at most `attesaMs` (forever when negative).
 // Returns 1 for a byte, 0 when the time ran out, -1 when the terminal is gone.
 int leggiByte(char& byte, int attesaMs) {
+  const auto limite = Orologio::now() + std::chrono::milliseconds(attesaMs);
   for (;;) {
     if (attesaMs >= 0) {
       pollfd richiesta{fdTerminale, POLLIN, 0};
-      const int pronti = poll(&richiesta, 1, attesaMs);
+      const int pronti = poll(&richiesta, 1, millisecondiFino(limite));
       if (pronti < 0 && errno == EINTR) {
         continue;
       }
@@ -125,6 +248,72 @@ int leggiByte(char& byte, int attesaMs) {
   }
 }
 
+// Reads whatever the terminal holds right now, and forgets it.
+void scartaIlDisponibile() {
+  std::array<char, 256> blocco{};
+  pollfd richiesta{fdTerminale, POLLIN, 0};
+  while (poll(&richiesta, 1, 0) > 0 && (richiesta.revents & POLLIN) != 0) {
+    if (read(fdTerminale, blocco.data(), blocco.size()) <= 0) {
+      return;
+    }
+  }
+}
+
+// A lone Esc already taken as a key, and until when the rest of its
+// sequence (ESC, then "[3~" on a slow link) still belongs to it.
+bool escInSospeso = false;
+Orologio::time_point escFinoA;
+
+// Reads on until `letti` (at least one byte) holds a whole key, or until
+// its next byte is late: after kAttesaEscMs for a lone Esc, which is then
+// left pending for the rest of its sequence, after kAttesaSequenzaMs else.
+void completaTasto(std::string& letti) {
+  std::size_t lunghezza = tasto::lunghezza(letti);
+  while (lunghezza == 0) {
+    const bool soloEsc = letti.size() == 1;
+    char byte = 0;
+    const int esito = leggiByte(byte, soloEsc ? kAttesaEscMs : kAttesaSequenzaMs);
+    if (esito < 0) {
+      terminalePerso();
+    }
+    if (esito == 0) {
+      if (soloEsc) {
+        escInSospeso = true;
+        escFinoA = Orologio::now() + std::chrono::milliseconds(kAttesaSequenzaMs);
+      }
+      return;
+    }
+    letti.push_back(byte);
+    lunghezza = tasto::lunghezza(letti);
+  }
+  letti.resize(lunghezza);  // a byte past the key goes with the rest of a burst
+}
+
+// Reads the bytes of one key press. The rest of a sequence whose lone Esc
+// was already taken is read and passed over here, never returned as a key.
+std::string leggiTasto() {
+  for (;;) {
+    const bool seguito = escInSospeso && Orologio::now() < escFinoA;
+    escInSospeso = false;
+    char byte = 0;
+    const int esito = leggiByte(byte, seguito ? millisecondiFino(escFinoA) : -1);
+    if (esito < 0) {
+      terminalePerso();
+    }
+    if (esito == 0) {
+      continue;  // nothing followed the Esc: wait for a new key
+    }
+    // Another Esc is a new key; anything else continues the one taken.
+    const bool continuazione = seguito && static_cast<unsigned char>(byte) != kEsc;
+    std::string letti = continuazione ? std::string(1, static_cast<char>(kEsc)) : std::string();
+    letti.push_back(byte);
+    completaTasto(letti);
+    if (!continuazione) {
+      return letti;
+    }
+  }
+}
+
 }  // namespace
 
 bool apri() {
@@ -138,19 +327,30 @@ bool apri() {
     fdTerminale = -1;
     return false;
   }
-  for (const int segnale : kSegnaliFinali) {
-    installaSeNonIgnorato(segnale, allaFine);
+  for (int segnale = 1; segnale < NSIG; ++segnale) {
+    if (terminaIlProgramma(segnale)) {
+      installaSeNonIgnorato(segnale, allaFine);
+    }
   }
   installaSeNonIgnorato(SIGTSTP, allaSospensione);
+  installa(SIGCONT, allaRipresa);
+
+  // Standard input is this same terminal when it is our controlling
+  // terminal: only that one reports a foreground process group to us.
+  if (isatty(STDIN_FILENO) != 0 && tcgetpgrp(STDIN_FILENO) != -1) {
+    ingressoDalTerminale = true;
+    std::cin.rdbuf(&ingresso);
+  }
   return true;
 }
 
 void pulisci() { std::cout << kSequenzaPulisci; }
 
 char attendiTasto() {
-  std::cout.flush();
-  // Bytes read with the last key that turned out to begin the next one.
-  static std::string rimasti;
+  scriviTutto();
+  if (ingressoDalTerminale) {
+    ingresso.prendiRigheComplete();
+  }
 
   if (tcgetattr(fdTerminale, &trovate) != 0) {
     terminalePerso();
@@ -161,33 +361,23 @@ char attendiTasto() {
   perTasto.c_cc[VMIN] = 1;
   perTasto.c_cc[VTIME] = 0;
   inAttesa = 1;
-  // TCSANOW, not TCSAFLUSH: keys typed ahead are keys the user meant.
+  // TCSANOW, not TCSAFLUSH: a key typed ahead is a key the user meant.
   if (tcsetattr(fdTerminale, TCSANOW, &perTasto) != 0) {
     terminalePerso();
   }
 
-  std::string letti;
-  letti.swap(rimasti);
-  std::size_t lunghezza = tasto::lunghezza(letti);
-  while (lunghezza == 0) {
-    char byte = 0;
-    const int esito = leggiByte(byte, letti.empty() ? -1 : kAttesaSequenzaMs);
-    if (esito < 0) {
-      terminalePerso();
-    }
-    if (esito == 0) {
-      lunghezza = letti.size();
-      break;
-    }
-    letti.push_back(byte);
-    lunghezza = tasto::lunghezza(letti);
-  }
-  rimasti = letti.substr(lunghezza);
-  letti.resize(lunghezza);
-
+  const std::string tasto = leggiTasto();
+  // What came with the key (a second key of a burst, the rest of a paste)
+  // was typed unseen: it must not become the start of the next word.
+  scartaIlDisponibile();
   tcsetattr(fdTerminale, TCSANOW, &trovate);
   inAttesa = 0;
-  return tasto::carattere(letti);
+  // Bytes that came between the last read and the switch back to line
+  // mode are handed over as a line of their own: still not a word.
+  scartaIlDisponibile();
+  return tasto::carattere(tasto);
 }
+
+void chiudi() { scriviTutto(); }
 
 }  // namespace terminale

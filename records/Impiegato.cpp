@@ -92,8 +92,26 @@ void Impiegato::setDatiImp() {
   stipendio = comeStipendio(inserisciDouble("\tstipendio : "));
 }
 
+std::string Impiegato::visibile(const std::string& testo) {
+  constexpr char kDel = 0x7f;
+  constexpr char kPrimoStampabile = 0x20;
+  std::string mostrato;
+  mostrato.reserve(testo.size());
+  for (const char c : testo) {
+    if (c == kDel) {
+      mostrato += "^?";
+    } else if (c >= 0 && c < kPrimoStampabile) {
+      mostrato += '^';
+      mostrato += static_cast<char>(c + '@');
+    } else {
+      mostrato += c;
+    }
+  }
+  return mostrato;
+}
+
 void Impiegato::outImp() const {
-  std::cout << "\n\tnome : " << nome << "\tcognome : " << cognome << "\n\teta' : " << eta
-            << "\tdipartimento : " << dipartimento
+  std::cout << "\n\tnome : " << visibile(nome) << "\tcognome : " << visibile(cognome)
+            << "\n\teta' : " << eta << "\tdipartimento : " << visibile(dipartimento)
             << "\n\tstipendio : " << static_cast<double>(stipendio);
 }

@@ -29,7 +29,8 @@ class Impiegato {
   void setDatiImp();
 
   // Prints the five fields on three lines, starting with a line break.
-  // The salary's line is left open: no line break follows it.
+  // The salary's line is left open: no line break follows it. Control
+  // bytes in a text field are shown in caret notation (see visibile).
   void outImp() const;
 
   // Asks until the word has at most 30 bytes, and returns it.
@@ -57,6 +58,12 @@ class Impiegato {
 
   // Longest accepted text field, in bytes.
   static constexpr std::size_t maxCaratteri = 30;
+
+ protected:
+  // A stored word as the display shows it: C0 control bytes and DEL in
+  // caret notation ("^[" for ESC, "^?" for DEL), so that a word can never
+  // drive the terminal; every other byte, UTF-8 included, as it is.
+  [[nodiscard]] static std::string visibile(const std::string& testo);
 
  private:
   std::string nome;

@@ -20,7 +20,7 @@ void Manager::setDatiMan() {
 void Manager::outMan() const {
   std::cout << "\n\tDati del manager : \n";
   outImp();
-  std::cout << "\tlivello : " << livello << std::endl;
+  std::cout << "\tlivello : " << visibile(livello) << std::endl;
   std::cout << "\tdipendenti aggiunti al gruppo : " << numDipendenti << std::endl;
   if (numDipendenti > 0) {
     std::cout << "\n\tDipendenti del gruppo : ";

@@ -177,6 +177,33 @@ TEST(Visualizzazione, StipendioConSeiCifreSignificative) {
   }
 }
 
+TEST(Visualizzazione, IByteDiControlloSiVedonoENonComandanoIlTerminale) {
+  struct {
+    const char* nome;
+    std::string parola;
+    std::string mostrata;
+  } const casi[] = {
+      {"sequenza che nasconde il cursore", "A\x1b[?25lB", "A^[[?25lB"},
+      {"titolo della finestra (OSC)", "\x1b]0;x\x07", "^[]0;x^G"},
+      {"NUL, SOH e l'ultimo C0", std::string("a\0b\x01\x1f", 5), "a^@b^A^_"},
+      {"DEL", "x\x7f", "x^?"},
+      {"lettere UTF-8 e C1 come sono", "Citt\xc3\xa0\xc2\x9b", "Citt\xc3\xa0\xc2\x9b"},
+      {"stampabili come sono", "~^!@", "~^!@"},
+  };
+  for (const auto& caso : casi) {
+    SCOPED_TRACE(caso.nome);
+    Flussi flussi(caso.parola + " " + caso.parola + " 1 " + caso.parola + " 2");
+    Impiegato impiegato;
+    impiegato.setDatiImp();
+    EXPECT_EQ(impiegato.getNome(), caso.parola) << "the word is stored as typed";
+    flussi.stampato();
+    impiegato.outImp();
+    EXPECT_EQ(flussi.stampato(), "\n\tnome : " + caso.mostrata + "\tcognome : " + caso.mostrata +
+                                     "\n\teta' : 1\tdipartimento : " + caso.mostrata +
+                                     "\n\tstipendio : 2");
+  }
+}
+
 TEST(Visualizzazione, RecordVuoto) {
   Flussi flussi;
   Impiegato().outImp();

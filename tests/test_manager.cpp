@@ -42,6 +42,19 @@ TEST(Manager, SenzaGruppoMostraSoloIlConteggio) {
                                    "\tlivello : \n\tdipendenti aggiunti al gruppo : 0\n");
 }
 
+TEST(Manager, IlLivelloConByteDiControlloSiVedeInNotazioneCaret) {
+  Manager manager;
+  {
+    Flussi flussi("a b 1 c 2 \x1b[2J\x07\n");
+    manager.setDatiMan();
+  }
+  EXPECT_EQ(manager.getLivello(), "\x1b[2J\x07");
+  Flussi flussi;
+  manager.outMan();
+  EXPECT_EQ(flussi.stampato(), "\n\tDati del manager : \n" + mostrato("a", "b", "1", "c", "2") +
+                                   "\tlivello : ^[[2J^G\n\tdipendenti aggiunti al gruppo : 0\n");
+}
+
 TEST(Manager, MostraIlGruppoNumeratoNellOrdineDiAggiunta) {
   Manager manager;
   {

@@ -14,6 +14,7 @@
 #include <cerrno>
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <fstream>
 #include <stdexcept>
@@ -22,13 +23,17 @@
 
 namespace {
 
-[[noreturn]] void esegui(const std::vector<std::string>& parole) {
+// Runs the program; if it cannot be started, tells the parent why through
+// `errori` (closed on exec, so the parent sees end of file on success).
+[[noreturn]] void esegui(const std::vector<std::string>& parole, int errori) {
   std::vector<char*> argv;
   for (const auto& parola : parole) {
     argv.push_back(const_cast<char*>(parola.c_str()));
   }
   argv.push_back(nullptr);
   execvp(argv[0], argv.data());
+  const int errore = errno;
+  static_cast<void>(write(errori, &errore, sizeof errore));
   _exit(127);
 }
 
@@ -38,7 +43,12 @@ void predefinito(int segnale) { signal(segnale, SIG_DFL); }
 // foreground job, takes the terminal back when the job stops, tells the
 // test, and on its word gives the terminal back and continues the job.
 // Ends with the job's status (128 + signal when a signal ended it).
-[[noreturn]] void guscio(const std::vector<std::string>& parole, int comandi, int notizie) {
+// Like a shell, it puts its own terminal settings back whenever the job
+// stops, however it was stopped.
+[[noreturn]] void guscio(const std::vector<std::string>& parole, int comandi, int notizie,
+                         int errori) {
+  termios proprie{};
+  tcgetattr(STDIN_FILENO, &proprie);
   signal(SIGTTOU, SIG_IGN);
   signal(SIGTTIN, SIG_IGN);
   signal(SIGTSTP, SIG_IGN);
@@ -49,8 +59,9 @@ void predefinito(int segnale) { signal(segnale, SIG_DFL); }
     predefinito(SIGTTOU);
     predefinito(SIGTTIN);
     predefinito(SIGTSTP);
-    esegui(parole);
+    esegui(parole, errori);
   }
+  close(errori);
   setpgid(lavoro, lavoro);
   tcsetpgrp(STDIN_FILENO, lavoro);
   for (;;) {
@@ -60,6 +71,7 @@ void predefinito(int segnale) { signal(segnale, SIG_DFL); }
     }
     if (WIFSTOPPED(stato)) {
       tcsetpgrp(STDIN_FILENO, getpgrp());
+      tcsetattr(STDIN_FILENO, TCSADRAIN, &proprie);
       char c = 'S';
       static_cast<void>(write(notizie, &c, 1));
       static_cast<void>(read(comandi, &c, 1));
@@ -94,10 +106,15 @@ Sessione::Sessione(Opzioni opzioni_) : opzioni(std::move(opzioni_)) {
   }
   std::vector<std::string> parole = opzioni.prefisso;
   parole.push_back(opzioni.programma);
+  int avvio[2] = {-1, -1};
+  if (pipe2(avvio, O_CLOEXEC) != 0) {
+    throw std::runtime_error("pipe");
+  }
 
   pid = fork();
   if (pid == 0) {
     close(master);
+    close(avvio[0]);
     if (login_tty(slave) != 0) {
       _exit(125);
     }
@@ -108,17 +125,46 @@ Sessione::Sessione(Opzioni opzioni_) : opzioni(std::move(opzioni_)) {
       }
       close(file);
     }
+    if (!opzioni.uscita.empty()) {
+      const int file = open(opzioni.uscita.c_str(), O_WRONLY);
+      if (file < 0 || dup2(file, STDOUT_FILENO) < 0) {
+        _exit(125);
+      }
+      close(file);
+    }
+    if (opzioni.uscitaNellaPipe >= 0) {
+      dup2(opzioni.uscitaNellaPipe, STDOUT_FILENO);
+    }
+    if (opzioni.senzaUscita) {
+      close(STDOUT_FILENO);
+    }
     if (opzioni.ignoraHangup) {
       signal(SIGHUP, SIG_IGN);
+    }
+    for (const int segnale : opzioni.ignorati) {
+      signal(segnale, SIG_IGN);
     }
     const rlimit senzaCore{0, 0};
     setrlimit(RLIMIT_CORE, &senzaCore);
     if (opzioni.comeLavoro) {
-      guscio(parole, versoGuscio[0], dalGuscio[1]);
+      guscio(parole, versoGuscio[0], dalGuscio[1], avvio[1]);
     }
-    esegui(parole);
+    esegui(parole, avvio[1]);
   }
   close(slave);
+  close(avvio[1]);
+  int errore = 0;
+  ssize_t letti = 0;
+  do {
+    letti = read(avvio[0], &errore, sizeof errore);
+  } while (letti < 0 && errno == EINTR);
+  close(avvio[0]);
+  if (letti > 0) {
+    waitpid(pid, nullptr, 0);
+    finito = true;
+    throw std::runtime_error("impossibile avviare " + parole.front() + ": " +
+                             std::strerror(errore));
+  }
   if (opzioni.comeLavoro) {
     close(versoGuscio[0]);
     close(dalGuscio[1]);
@@ -160,9 +206,26 @@ bool Sessione::leggiDisponibile(int attesaMs) {
   }
 }
 
+bool Sessione::controllaFine() {
+  if (!finito && waitpid(pid, &stato, WNOHANG) == pid) {
+    finito = true;
+  }
+  return finito;
+}
+
 void Sessione::attendiCondizione(const char* cosa, const std::function<bool()>& condizione) {
   const auto limite = Orologio::now() + std::chrono::milliseconds(opzioni.attesaMassimaMs);
   while (!condizione()) {
+    // A program that has ended will show nothing more: say so at once.
+    if (finito || controllaFine()) {
+      uscita();
+      if (condizione()) {
+        return;
+      }
+      throw std::runtime_error(std::string("il programma e' finito (stato ") +
+                               std::to_string(stato) + ") aspettando " + cosa + "; schermo:\n" +
+                               schermo());
+    }
     if (Orologio::now() > limite) {
       throw std::runtime_error(std::string("tempo scaduto aspettando ") + cosa + "; schermo:\n" +
                                schermo());
@@ -259,7 +322,17 @@ void Sessione::riprendi() {
   }
 }
 
-void Sessione::segnala(int segnale) { kill(pid, segnale); }
+void Sessione::segnala(int segnale) {
+  if (opzioni.comeLavoro) {
+    // The program is the terminal's foreground job, not the shell.
+    const pid_t lavoro = tcgetpgrp(master);
+    if (lavoro > 0) {
+      kill(-lavoro, segnale);
+    }
+    return;
+  }
+  kill(pid, segnale);
+}
 
 void Sessione::chiudiTerminale() {
   close(master);
@@ -267,21 +340,18 @@ void Sessione::chiudiTerminale() {
 }
 
 int Sessione::attendiFine() {
-  attendiCondizione("la fine del programma", [this] {
-    if (waitpid(pid, &stato, WNOHANG) == pid) {
-      finito = true;
-    }
-    return finito;
-  });
+  attendiCondizione("la fine del programma", [this] { return finito || controllaFine(); });
   uscita();
   return stato;
 }
 
 FileTemporaneo::FileTemporaneo() {
-  char modello[] = "/tmp/personale-provaXXXXXX";
-  const int fd = mkstemp(modello);
+  const char* cartella = std::getenv("TMPDIR");
+  std::string modello = cartella != nullptr && *cartella != '\0' ? cartella : "/tmp";
+  modello += "/personale-provaXXXXXX";
+  const int fd = mkstemp(modello.data());
   if (fd < 0) {
-    throw std::runtime_error("mkstemp");
+    throw std::runtime_error("mkstemp in " + modello + ": " + std::strerror(errno));
   }
   close(fd);
   percorso = modello;
@@ -298,6 +368,73 @@ std::vector<std::string> FileTemporaneo::righe() const {
     tutte.push_back(riga);
   }
   return tutte;
+}
+
+std::string motivoSeNonFunziona(const std::vector<std::string>& comando) {
+  std::vector<std::string> parole = comando;
+  parole.emplace_back("/bin/true");
+  int uscita[2] = {-1, -1};
+  int avvio[2] = {-1, -1};
+  if (pipe2(uscita, O_CLOEXEC) != 0 || pipe2(avvio, O_CLOEXEC) != 0) {
+    return "pipe: " + std::string(std::strerror(errno));
+  }
+  const pid_t figlio = fork();
+  if (figlio == 0) {
+    const int nulla = open("/dev/null", O_RDONLY);
+    dup2(nulla, STDIN_FILENO);
+    dup2(uscita[1], STDOUT_FILENO);
+    dup2(uscita[1], STDERR_FILENO);
+    esegui(parole, avvio[1]);
+  }
+  close(uscita[1]);
+  close(avvio[1]);
+  int errore = 0;
+  const bool nonAvviato = read(avvio[0], &errore, sizeof errore) > 0;
+  close(avvio[0]);
+  std::string detto;
+  const auto limite = Orologio::now() + std::chrono::seconds(30);
+  bool scaduto = false;
+  for (;;) {
+    pollfd richiesta{uscita[0], POLLIN, 0};
+    if (poll(&richiesta, 1, 100) > 0) {
+      char blocco[512];
+      const ssize_t n = read(uscita[0], blocco, sizeof blocco);
+      if (n <= 0) {
+        break;
+      }
+      detto.append(blocco, static_cast<std::size_t>(n));
+    } else if (Orologio::now() > limite) {
+      scaduto = true;
+      kill(figlio, SIGKILL);
+      break;
+    }
+  }
+  close(uscita[0]);
+  int stato = 0;
+  waitpid(figlio, &stato, 0);
+  if (nonAvviato) {
+    return parole.front() + ": " + std::strerror(errore);
+  }
+  if (scaduto) {
+    return parole.front() + " non ha finito in 30 secondi";
+  }
+  if (WIFEXITED(stato) && WEXITSTATUS(stato) == 0) {
+    return "";
+  }
+  while (!detto.empty() && (detto.back() == '\n' || detto.back() == ' ')) {
+    detto.pop_back();
+  }
+  const std::string fine = WIFEXITED(stato)
+                               ? "uscito con stato " + std::to_string(WEXITSTATUS(stato))
+                               : "finito dal segnale " + std::to_string(WTERMSIG(stato));
+  return parole.front() + " non funziona qui (" + fine + "): " + detto;
+}
+
+std::string datiMostrati(const std::string& nome, const std::string& cognome,
+                         const std::string& eta, const std::string& dipartimento,
+                         const std::string& stipendio) {
+  return "\n\tnome : " + nome + "\tcognome : " + cognome + "\n\teta' : " + eta +
+         "\tdipartimento : " + dipartimento + "\n\tstipendio : " + stipendio;
 }
 
 std::string comeSulTerminale(std::string_view stampato) {

@@ -17,8 +17,15 @@ class Sessione {
   struct Opzioni {
     // A file for standard input instead of the terminal (words from a file).
     std::string ingresso;
+    // Standard output: a file to write to (/dev/full), a descriptor to put
+    // there (a pipe's end), or closed.
+    std::string uscita;
+    int uscitaNellaPipe = -1;
+    bool senzaUscita = false;
     // Start with the hangup signal ignored, as under nohup.
     bool ignoraHangup = false;
+    // Other signals ignored from the start.
+    std::vector<int> ignorati;
     // Run the program as a foreground job of a small job-control shell inside
     // the terminal's session, so that Ctrl-Z can stop it (see attendiSospensione()).
     bool comeLavoro = false;
@@ -68,7 +75,7 @@ class Sessione {
   void attendiSospensione();
   void riprendi();
 
-  // Sends a signal to the program.
+  // Sends a signal to the program (with comeLavoro, to its job).
   void segnala(int segnale);
   // Closes the terminal, as when its window is closed.
   void chiudiTerminale();
@@ -77,6 +84,7 @@ class Sessione {
 
  private:
   bool leggiDisponibile(int attesaMs);
+  bool controllaFine();
   void attendiCondizione(const char* cosa, const std::function<bool()>& condizione);
 
   Opzioni opzioni;
@@ -108,11 +116,21 @@ class FileTemporaneo {
   std::string percorso;
 };
 
+// Runs a tool the tests need (`comando` followed by a program that does
+// nothing) and returns "" when it works here, or else the reason: what the
+// tool said, or why it could not start. Gives up after 30 seconds.
+std::string motivoSeNonFunziona(const std::vector<std::string>& comando);
+
 // The menu screen as the program prints it, clearing included.
 inline const std::string kPulisci = "\x1b[H\x1b[2J";
 inline const std::string kMenu =
     "\n\tmenu' \n\n\n\t1 - aggiungi manager\n\t2 - aggiungi impiegato al gruppo"
     "\n\t3 - visualizza manager\n\te - esci\n";
+
+// An employee's five fields as the display prints them.
+std::string datiMostrati(const std::string& nome, const std::string& cognome,
+                         const std::string& eta, const std::string& dipartimento,
+                         const std::string& stipendio);
 
 // Applies the terminal's output processing (LF becomes CR LF) to what a
 // program prints, giving the bytes the terminal shows.

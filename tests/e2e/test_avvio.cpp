@@ -1,6 +1,7 @@
 // Start-up cost: starting, drawing the menu eleven times and leaving on e
-// costs at most three times the instructions of a minimal C program doing
-// the same, counted by callgrind.
+// costs at most one and a half times the instructions of a minimal C program
+// doing the same, counted by callgrind. Built only for the static program:
+// a dynamically linked one spends most of its start in the dynamic linker.
 
 #include <sys/wait.h>
 
@@ -37,14 +38,18 @@ long long istruzioni(const std::string& programma) {
   return totale;
 }
 
-TEST(Avvio, CostaAlPiuTreVolteUnProgrammaCMinimo) {
+TEST(Avvio, CostaAlPiuUnaVoltaEMezzoUnProgrammaCMinimo) {
+  if (const std::string motivo = motivoSeNonFunziona({"valgrind", "-q", "--tool=none"});
+      !motivo.empty()) {
+    GTEST_SKIP() << motivo;
+  }
   const long long nostro = istruzioni(PERSONALE);
   const long long minimo = istruzioni(RIFERIMENTO);
   ASSERT_GT(nostro, 0);
   ASSERT_GT(minimo, 0);
   RecordProperty("istruzioni_personale", std::to_string(nostro));
   RecordProperty("istruzioni_riferimento", std::to_string(minimo));
-  EXPECT_LE(nostro, 3 * minimo) << "personale " << nostro << ", C " << minimo;
+  EXPECT_LE(2 * nostro, 3 * minimo) << "personale " << nostro << ", C " << minimo;
 }
 
 }  // namespace

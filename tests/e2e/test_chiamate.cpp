@@ -6,12 +6,22 @@
 
 #include <gtest/gtest.h>
 
+#include <regex>
 #include <string>
 #include <vector>
 
 #include "sessione.h"
 
 namespace {
+
+const std::vector<std::string> kStrace = {"strace", "-qq", "-o", "/dev/null"};
+
+// Takes off the process id that strace puts before each call when it
+// follows children: "1234 write(...", "7     write(...", "[pid  7] write(...".
+std::string soloLaChiamata(const std::string& riga) {
+  static const std::regex pid(R"(^\s*(\[pid\s+\d+\]|\d+)?\s*)");
+  return std::regex_replace(riga, pid, "", std::regex_constants::format_first_only);
+}
 
 std::vector<std::string> chiamate(const std::vector<std::string>& tasti) {
   const FileTemporaneo registro;
@@ -30,12 +40,23 @@ std::vector<std::string> chiamate(const std::vector<std::string>& tasti) {
   }
   std::vector<std::string> righe = registro.righe();
   for (auto& riga : righe) {
-    riga.erase(0, riga.find(' ') + 1);  // drop the pid
+    riga = soloLaChiamata(riga);
   }
   return righe;
 }
 
+TEST(Chiamate, IlNumeroDelProcessoSiTogliePerFormatoNonPerLarghezza) {
+  const std::string chiamata = "write(1, \"x\", 1) = 1";
+  for (const char* prima :
+       {"", "7     ", "123   ", "98765 ", "4194303 ", "[pid     7] ", "  42 "}) {
+    EXPECT_EQ(soloLaChiamata(prima + chiamata), chiamata) << '"' << prima << '"';
+  }
+}
+
 TEST(Chiamate, UnaScritturaPerMenuENessunProcesso) {
+  if (const std::string motivo = motivoSeNonFunziona(kStrace); !motivo.empty()) {
+    GTEST_SKIP() << motivo;
+  }
   // Three menus: at the start, after x, and after a notice and its pause.
   const auto righe = chiamate({"x", "2", "x", "e"});
   const std::string menuIntero = "= " + std::to_string(kPulisci.size() + kMenu.size());

@@ -12,6 +12,10 @@
 namespace {
 
 TEST(Memoria, SessioneCompletaSenzaErroriNeAvanzi) {
+  if (const std::string motivo = motivoSeNonFunziona({"valgrind", "-q", "--tool=none"});
+      !motivo.empty()) {
+    GTEST_SKIP() << motivo;
+  }
   Sessione::Opzioni opzioni;
   opzioni.prefisso = {"valgrind",
                       "-q",

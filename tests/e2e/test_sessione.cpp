@@ -16,12 +16,6 @@ namespace {
 
 const std::string kPrimaIlManager = "\n\n\tAggiungere prima il manager!!\n";
 
-std::string dati(const std::string& nome, const std::string& cognome, const std::string& eta,
-                 const std::string& dipartimento, const std::string& stipendio) {
-  return "\n\tnome : " + nome + "\tcognome : " + cognome + "\n\teta' : " + eta +
-         "\tdipartimento : " + dipartimento + "\n\tstipendio : " + stipendio;
-}
-
 bool uscitoCon(int stato, int codice) { return WIFEXITED(stato) && WEXITSTATUS(stato) == codice; }
 
 // Answers the five personal-data questions, one word at each prompt.
@@ -112,7 +106,7 @@ TEST(Sessione, ManagerInseritoUnaVoltaSolaEMostrato) {
   s.premi("3");
   s.attendi("gruppo : 0\n");
   const std::string mostrato = "\n\tDati del manager : \n" +
-                               dati("Anna", "Bianchi", "50", "Direzione", "3000.5") +
+                               datiMostrati("Anna", "Bianchi", "50", "Direzione", "3000.5") +
                                "\tlivello : Quadro\n\tdipendenti aggiunti al gruppo : 0\n";
   EXPECT_EQ(s.schermo(), espandi(mostrato));
   // The display stays until a key; that key is no choice.
@@ -137,13 +131,13 @@ TEST(Sessione, CinqueImpiegatiPoiIlSestoERifiutato) {
   s.premi("3");
   s.attendi("Nome5");
   std::string mostrato = "\n\tDati del manager : \n" +
-                         dati("Anna", "Bianchi", "50", "Direzione", "3000.5") +
+                         datiMostrati("Anna", "Bianchi", "50", "Direzione", "3000.5") +
                          "\tlivello : Quadro\n\tdipendenti aggiunti al gruppo : 5\n"
                          "\n\tDipendenti del gruppo : ";
   for (int i = 1; i <= 5; ++i) {
     const std::string n = std::to_string(i);
     mostrato += "\n\n\tdipendente " + n + "\n" +
-                dati("Nome" + n, "Cognome" + n, "2" + n, "Reparto" + n, n + "00.5");
+                datiMostrati("Nome" + n, "Cognome" + n, "2" + n, "Reparto" + n, n + "00.5");
   }
   s.premi("x");
   s.premi("e");
@@ -169,10 +163,10 @@ TEST(Sessione, LeParoleInPiuRestanoPerLaDomandaSeguenteENonSonoTasti) {
   s.premi("3");
   s.attendi("dipendente 1");
   EXPECT_EQ(s.schermo(), espandi("\n\tDati del manager : \n" +
-                                 dati("Anna", "Bianchi", "50", "Direzione", "3000") +
+                                 datiMostrati("Anna", "Bianchi", "50", "Direzione", "3000") +
                                  "\tlivello : Quadro\n\tdipendenti aggiunti al gruppo : 1\n"
                                  "\n\tDipendenti del gruppo : \n\n\tdipendente 1\n" +
-                                 dati("3", "e", "30", "Vendite", "100")));
+                                 datiMostrati("3", "e", "30", "Vendite", "100")));
   s.premi("e");
   s.premi("e");
   EXPECT_TRUE(uscitoCon(s.attendiFine(), 0));
@@ -195,15 +189,16 @@ TEST(Sessione, ParoleDaUnFileTastiDalTerminale) {
   const std::string domande =
       "\n\tInserimento dati personali : \n\n\tnome : \tcognome : \teta' : \tdipartimento : "
       "\tstipendio : ";
-  EXPECT_EQ(s.uscita(), comeSulTerminale(kPulisci + kMenu + domande + "\tlivello : " + kPulisci +
-                                         kMenu + domande + kPulisci + kMenu + domande + kPulisci +
-                                         kMenu + kPulisci + "\n\tDati del manager : \n" +
-                                         dati("Anna", "Bianchi", "50", "Direzione", "3000.5") +
-                                         "\tlivello : Quadro\n\tdipendenti aggiunti al gruppo : 2\n"
-                                         "\n\tDipendenti del gruppo : \n\n\tdipendente 1\n" +
-                                         dati("Mario", "Rossi", "35", "Vendite", "850.75") +
-                                         "\n\n\tdipendente 2\n" + dati("", "", "0", "", "0") +
-                                         kPulisci + kMenu));
+  EXPECT_EQ(s.uscita(),
+            comeSulTerminale(kPulisci + kMenu + domande + "\tlivello : " + kPulisci + kMenu +
+                             domande + kPulisci + kMenu + domande + kPulisci + kMenu + kPulisci +
+                             "\n\tDati del manager : \n" +
+                             datiMostrati("Anna", "Bianchi", "50", "Direzione", "3000.5") +
+                             "\tlivello : Quadro\n\tdipendenti aggiunti al gruppo : 2\n"
+                             "\n\tDipendenti del gruppo : \n\n\tdipendente 1\n" +
+                             datiMostrati("Mario", "Rossi", "35", "Vendite", "850.75") +
+                             "\n\n\tdipendente 2\n" + datiMostrati("", "", "0", "", "0") +
+                             kPulisci + kMenu));
 }
 
 TEST(Sessione, SenzaTerminaleUnMessaggioEStato1) {

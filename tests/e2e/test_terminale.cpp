@@ -6,7 +6,9 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <string>
+#include <thread>
 
 #include "sessione.h"
 
@@ -29,8 +31,8 @@ const Sequenza kSequenze[] = {
     {"Home (xterm)", "\x1b[H"},   {"Pag giu'", "\x1b[6~"},
     {"freccia su", "\x1b[A"},     {"freccia su (SS3)", "\x1bOA"},
     {"Ctrl+destra", "\x1b[1;5C"}, {"Alt+1", "\0331"},
-    {"Alt+e", "\033e"},           {"Esc", "\x1b"},
-    {"e accentata", "\xc3\xa8"},  {"euro", "\xe2\x82\xac"},
+    {"Alt+e", "\033e"},           {"e accentata", "\xc3\xa8"},
+    {"euro", "\xe2\x82\xac"},     {"Esc", "\x1b"},
 };
 
 bool uccisoDa(int stato, int segnale) { return WIFSIGNALED(stato) && WTERMSIG(stato) == segnale; }
@@ -53,6 +55,9 @@ TEST(Tasti, UnaSequenzaEUnTastoSoloAlMenuEAllaPausa) {
       s.attendiAttesaTasto();
       EXPECT_EQ(s.dopoLUltimoTasto(), kMenuSulTerminale);
     }
+    // What follows a lone Esc within half a second would be the rest of its
+    // sequence; a person's next key comes later.
+    std::this_thread::sleep_for(std::chrono::milliseconds(600));
     s.premi("e");
     EXPECT_EQ(s.attendiFine(), 0);
   }
@@ -64,8 +69,17 @@ TEST(Terminale, UnSegnaleDuranteLAttesaLasciaIlTerminaleComEra) {
     int segnale;
     const char* tasto;  // the key that raises it, or none: sent directly
   } const casi[] = {
-      {"Ctrl-C", SIGINT, "\x03"},  {"Ctrl-\\", SIGQUIT, "\x1c"},  {"SIGTERM", SIGTERM, nullptr},
-      {"SIGHUP", SIGHUP, nullptr}, {"SIGQUIT", SIGQUIT, nullptr}, {"SIGINT", SIGINT, nullptr},
+      {"Ctrl-C", SIGINT, "\x03"},        {"Ctrl-\\", SIGQUIT, "\x1c"},
+      {"SIGTERM", SIGTERM, nullptr},     {"SIGHUP", SIGHUP, nullptr},
+      {"SIGQUIT", SIGQUIT, nullptr},     {"SIGINT", SIGINT, nullptr},
+      {"SIGUSR1", SIGUSR1, nullptr},     {"SIGUSR2", SIGUSR2, nullptr},
+      {"SIGALRM", SIGALRM, nullptr},     {"SIGPIPE", SIGPIPE, nullptr},
+      {"SIGXCPU", SIGXCPU, nullptr},     {"SIGXFSZ", SIGXFSZ, nullptr},
+      {"SIGVTALRM", SIGVTALRM, nullptr}, {"SIGPROF", SIGPROF, nullptr},
+      {"SIGTRAP", SIGTRAP, nullptr},     {"SIGABRT", SIGABRT, nullptr},
+      {"SIGBUS", SIGBUS, nullptr},       {"SIGFPE", SIGFPE, nullptr},
+      {"SIGILL", SIGILL, nullptr},       {"SIGSEGV", SIGSEGV, nullptr},
+      {"SIGSYS", SIGSYS, nullptr},       {"SIGRTMIN", SIGRTMIN, nullptr},
   };
   for (const auto& caso : casi) {
     SCOPED_TRACE(caso.nome);
@@ -79,6 +93,20 @@ TEST(Terminale, UnSegnaleDuranteLAttesaLasciaIlTerminaleComEra) {
     }
     EXPECT_TRUE(uccisoDa(s.attendiFine(), caso.segnale));
     EXPECT_TRUE(stesseImpostazioni(s.impostazioni(), s.impostazioniIniziali()));
+  }
+}
+
+TEST(Terminale, UnSegnaleIgnoratoAllAvvioRestaIgnorato) {
+  for (const int segnale : {SIGUSR1, SIGPIPE, SIGALRM}) {
+    SCOPED_TRACE(segnale);
+    Sessione::Opzioni opzioni;
+    opzioni.ignorati = {segnale};
+    Sessione s(opzioni);
+    s.attendiAttesaTasto();
+    s.segnala(segnale);
+    s.premi("e");
+    const int stato = s.attendiFine();
+    EXPECT_TRUE(WIFEXITED(stato) && WEXITSTATUS(stato) == 0) << stato;
   }
 }
 
@@ -96,6 +124,25 @@ TEST(Terminale, CtrlZRestituisceUnTerminaleNormaleEAlRitornoITastiFunzionano) {
   s.premi("e");
   const int stato = s.attendiFine();
   EXPECT_TRUE(WIFEXITED(stato) && WEXITSTATUS(stato) == 0) << stato;
+}
+
+TEST(Terminale, FermatoDaSIGSTOPAllaRipresaPrendeDiNuovoITastiSingoli) {
+  Sessione::Opzioni opzioni;
+  opzioni.comeLavoro = true;
+  Sessione s(opzioni);
+  s.attendiAttesaTasto();
+  s.segnala(SIGSTOP);  // as a debugger or kill -STOP does: no handler runs
+  s.attendiSospensione();
+  // The shell has put line mode back while the program is stopped.
+  EXPECT_TRUE(stesseImpostazioni(s.impostazioni(), s.impostazioniIniziali()));
+  s.riprendi();
+  s.premiQuandoAttende("2");  // one key, no Enter
+  s.attendi("\n\n\tAggiungere prima il manager!!\n");
+  s.premi("e");
+  s.premi("e");
+  const int stato = s.attendiFine();
+  EXPECT_TRUE(WIFEXITED(stato) && WEXITSTATUS(stato) == 0) << stato;
+  EXPECT_TRUE(stesseImpostazioni(s.impostazioni(), s.impostazioniIniziali()));
 }
 
 TEST(Terminale, SeIlTerminaleSparisceIlProgrammaFinisce) {

@@ -1,0 +1,188 @@
+// One terminal, two channels: lines typed ahead are answers and never menu
+// keys, bytes that come during a key wait are never part of a word, a key
+// split by a slow link is still one key, and output that cannot be written
+// ends the run as a failure.
+
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <string>
+#include <thread>
+
+#include "schermo.h"
+#include "sessione.h"
+
+namespace {
+
+using std::chrono::milliseconds;
+
+bool uscitoCon(int stato, int codice) { return WIFEXITED(stato) && WEXITSTATUS(stato) == codice; }
+
+const std::string kManager = "\n\tDati del manager : \n" +
+                             datiMostrati("Anna", "Bianchi", "50", "Direzione", "3000") +
+                             "\tlivello : Quadro\n\tdipendenti aggiunti al gruppo : ";
+
+// Presses 3 and returns the display as the screen shows it.
+std::string mostra(Sessione& s, const std::string& ultimo) {
+  s.premi("3");
+  s.attendi(ultimo);
+  s.attendiAttesaTasto();
+  return s.schermo();
+}
+
+TEST(Canali, LeRigheDigitateInAnticipoSonoRisposteUnTastoSenzaInvioEUnTasto) {
+  const struct {
+    const char* nome;
+    const char* incollato;  // pasted in one go at the first question
+    const char* tasto;      // pressed at the menu that follows, if any
+    const char* attesa;     // shown once the employee's entry waits
+    const char* digitato;
+    const char* nomeImpiegato;
+  } casi[] = {
+      // The last line would end the run if it were taken as a key.
+      {"una riga in piu'", "Anna\rBianchi\r50\rDirezione\r3000\rQuadro\re\r", "2",
+       "\tnome : \tcognome : ", "Rossi 30 Vendite 100\r", "e"},
+      {"2 senza invio", "Anna Bianchi 50 Direzione 3000 Quadro\r2", nullptr,
+       "\n\tInserimento dati personali : \n\n\tnome : ", "e Rossi 30 Vendite 100\r", "e"},
+  };
+  for (const auto& caso : casi) {
+    SCOPED_TRACE(caso.nome);
+    Sessione s;
+    s.premi("1");
+    s.attendi("\tnome : ");
+    s.digita(caso.incollato);
+    if (caso.tasto != nullptr) {
+      s.premi(caso.tasto);
+    }
+    s.attendi(caso.attesa);
+    s.digita(caso.digitato);
+    EXPECT_EQ(mostra(s, "stipendio : 100"),
+              espandi(kManager + "1\n\n\tDipendenti del gruppo : \n\n\tdipendente 1\n" +
+                      datiMostrati(caso.nomeImpiegato, "Rossi", "30", "Vendite", "100")));
+    s.premi(" ");
+    s.premi("e");
+    EXPECT_TRUE(uscitoCon(s.attendiFine(), 0));
+  }
+}
+
+TEST(Canali, CioCheArrivaConUnTastoNonEntraInUnaParola) {
+  const struct {
+    const char* nome;
+    const char* raffica;  // sent at the menu in one write
+  } casi[] = {
+      {"1 due volte", "11"},
+      {"1 e una freccia", "1\x1b[A"},
+      {"1 e una parola con invio", "1Zeta\r"},
+  };
+  for (const auto& caso : casi) {
+    SCOPED_TRACE(caso.nome);
+    Sessione s;
+    s.premi(caso.raffica);
+    s.attendi("\tnome : ");
+    s.digita("Anna\r");
+    s.attendi("\tcognome : ");
+    s.digita("Bianchi 50 Direzione 3000 Quadro\r");
+    // What was stored is what the screen showed: "Anna", nothing before it.
+    EXPECT_EQ(mostra(s, "gruppo : 0\n"), espandi(kManager + "0\n"));
+    s.premi(" ");
+    s.premi("e");
+    EXPECT_TRUE(uscitoCon(s.attendiFine(), 0));
+  }
+}
+
+TEST(Canali, UnTastoSpezzatoDaUnCollegamentoLentoResta1Tasto) {
+  const struct {
+    const char* nome;
+    const char* resto;  // what follows ESC, 60 ms later
+  } casi[] = {
+      {"Canc", "[3~"},
+      {"Ins", "[2~"},
+      {"Alt+e", "e"},
+      {"F5 in tre pezzi", "[15"},
+  };
+  const std::string menu = comeSulTerminale(kPulisci + kMenu);
+  for (const auto& caso : casi) {
+    SCOPED_TRACE(caso.nome);
+    Sessione s;
+    s.premi("\x1b");
+    std::this_thread::sleep_for(milliseconds(60));
+    s.digita(caso.resto);
+    if (std::string(caso.resto) == "[15") {
+      std::this_thread::sleep_for(milliseconds(60));
+      s.digita("~");
+    }
+    // Past the half second a key may take, the next key is a new one.
+    std::this_thread::sleep_for(milliseconds(600));
+    s.premi("x");
+    s.attendiAttesaTasto();
+    // The Esc drew the menu again, "x" once more: no notice, no exit.
+    EXPECT_EQ(s.uscita(), menu + menu + menu);
+    s.premi("e");
+    EXPECT_TRUE(uscitoCon(s.attendiFine(), 0));
+  }
+}
+
+TEST(Canali, UnEscDaSoloChiudeLaPausaSubito) {
+  Sessione s;
+  s.premi("2");
+  s.attendi("Aggiungere prima il manager!!\n");
+  s.premi("\x1b");
+  const auto premuto = std::chrono::steady_clock::now();
+  s.attendi(kPulisci + kMenu);
+  s.attendiAttesaTasto();
+  const auto attesa = std::chrono::steady_clock::now() - premuto;
+  EXPECT_LT(attesa, milliseconds(100));
+  std::this_thread::sleep_for(milliseconds(600));
+  s.premi("e");
+  EXPECT_TRUE(uscitoCon(s.attendiFine(), 0));
+}
+
+TEST(Canali, UnUscitaCheNonSiPuoScrivereEUnFallimento) {
+  int pipeSenzaLettore[2] = {-1, -1};
+  ASSERT_EQ(pipe(pipeSenzaLettore), 0);
+  close(pipeSenzaLettore[0]);
+  struct Caso {
+    const char* nome;
+    Sessione::Opzioni opzioni;
+  };
+  Caso casi[] = {{"disco pieno", {}}, {"uscita chiusa", {}}, {"pipe senza lettore", {}}};
+  casi[0].opzioni.uscita = "/dev/full";
+  casi[1].opzioni.senzaUscita = true;
+  casi[2].opzioni.uscitaNellaPipe = pipeSenzaLettore[1];
+  casi[2].opzioni.ignorati = {SIGPIPE};
+  for (const auto& caso : casi) {
+    SCOPED_TRACE(caso.nome);
+    Sessione s(caso.opzioni);
+    const int stato = s.attendiFine();
+    EXPECT_TRUE(uscitoCon(stato, 1)) << stato;
+    EXPECT_EQ(s.uscita(), comeSulTerminale("\n\tpersonale: impossibile scrivere l'uscita!!\n"));
+    EXPECT_TRUE(stesseImpostazioni(s.impostazioni(), s.impostazioniIniziali()));
+  }
+  close(pipeSenzaLettore[1]);
+}
+
+TEST(Canali, IByteDiControlloDiUnaParolaSiMostranoNonSiEseguono) {
+  const FileTemporaneo parole;
+  parole.scrivi("A\x1b[?25lB Bianchi 50 \x1b]0;titolo\x07 3000 Quadro\n");
+  Sessione::Opzioni opzioni;
+  opzioni.ingresso = parole.nome();
+  Sessione s(opzioni);
+  s.premi("1");
+  s.premi("3");
+  s.attendi("gruppo : 0\n");
+  s.attendiAttesaTasto();
+  EXPECT_EQ(s.dopoLUltimoTasto(),
+            comeSulTerminale(kPulisci + "\n\tDati del manager : \n" +
+                             datiMostrati("A^[[?25lB", "Bianchi", "50", "^[]0;titolo^G", "3000") +
+                             "\tlivello : Quadro\n\tdipendenti aggiunti al gruppo : 0\n"));
+  s.premi(" ");
+  s.premi("e");
+  EXPECT_TRUE(uscitoCon(s.attendiFine(), 0));
+}
+
+}  // namespace
