@@ -33,7 +33,9 @@ namespace {
   argv.push_back(nullptr);
   execvp(argv[0], argv.data());
   const int errore = errno;
-  static_cast<void>(write(errori, &errore, sizeof errore));
+  if (write(errori, &errore, sizeof errore) < 0) {
+    _exit(126);
+  }
   _exit(127);
 }
 
@@ -73,8 +75,9 @@ void predefinito(int segnale) { signal(segnale, SIG_DFL); }
       tcsetpgrp(STDIN_FILENO, getpgrp());
       tcsetattr(STDIN_FILENO, TCSADRAIN, &proprie);
       char c = 'S';
-      static_cast<void>(write(notizie, &c, 1));
-      static_cast<void>(read(comandi, &c, 1));
+      if (write(notizie, &c, 1) != 1 || read(comandi, &c, 1) != 1) {
+        _exit(126);
+      }
       tcsetpgrp(STDIN_FILENO, lavoro);
       kill(-lavoro, SIGCONT);
       continue;
