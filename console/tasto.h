@@ -25,9 +25,16 @@ namespace tasto {
 
 inline constexpr char nessunCarattere = '\0';
 
-// On the Windows console, _getch gives 0 or 0xE0 for a key that gives no
-// character (arrows, F1-F12, Delete); the key's own code follows.
-[[nodiscard]] constexpr bool prefissoConsole(int codice) { return codice == 0 || codice == 0xe0; }
+// A key press as the Windows console reports it: the character it types (0
+// for keys that type none, such as arrows and F1-F12) and whether Alt or Ctrl
+// was held. Only a plain 7-bit character counts; anything else, Alt-1 and
+// Ctrl-E included, gives `nessunCarattere`, as it does on a terminal.
+[[nodiscard]] constexpr char carattereConsole(char32_t carattere, bool conAltOCtrl) {
+  if (conAltOCtrl || carattere == 0 || carattere >= 0x80) {
+    return nessunCarattere;
+  }
+  return static_cast<char>(carattere);
+}
 
 // The longest key this decoder waits for; longer runs are cut there.
 inline constexpr std::size_t lunghezzaMassima = 32;

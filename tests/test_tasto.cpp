@@ -82,12 +82,25 @@ TEST(Tasto, SoloITastiDiUnByteDannoUnCarattere) {
   }
 }
 
-TEST(Tasto, SullaConsoleWindowsZeroEE0ApronoUnTastoSenzaCarattere) {
-  for (const int prefisso : {0, 0xe0}) {
-    EXPECT_TRUE(tasto::prefissoConsole(prefisso)) << prefisso;
-  }
-  for (const int carattere : std::initializer_list<int>{'1', '2', '3', 'e', 0x1b, 0x8a, 0xe1}) {
-    EXPECT_FALSE(tasto::prefissoConsole(carattere)) << carattere;
+TEST(Tasto, SullaConsoleWindowsSoloUnCarattereSempliceEUnaScelta) {
+  const struct {
+    const char* nome;
+    char32_t carattere;
+    bool conAltOCtrl;
+    char atteso;
+  } casi[] = {
+      {"1", U'1', false, '1'},
+      {"e", U'e', false, 'e'},
+      {"Alt+1", U'1', true, tasto::nessunCarattere},
+      {"Alt+3", U'3', true, tasto::nessunCarattere},
+      {"freccia, F5, Home", 0, false, tasto::nessunCarattere},
+      {"O accentata (0xD3)", U'\u00d3', false, tasto::nessunCarattere},
+      {"alfa (0x3B1)", U'\u03b1', false, tasto::nessunCarattere},
+      {"a accentata (0xE0)", U'\u00e0', false, tasto::nessunCarattere},
+      {"Esc", U'\x1b', false, '\x1b'},
+  };
+  for (const auto& caso : casi) {
+    EXPECT_EQ(tasto::carattereConsole(caso.carattere, caso.conAltOCtrl), caso.atteso) << caso.nome;
   }
 }
 

@@ -1,0 +1,233 @@
+#!/usr/bin/env python3
+"""personale.exe under wine against the Linux personale, screen by screen.
+
+Both programs run in terminals of the same size (tmux panes of 80x24). The
+same keys and words go to both, and after every step the two rendered
+screens (tmux capture-pane) must be the same, line for line.
+
+What wine itself does differently, and this test therefore leaves alone:
+- wine turns Ctrl-C into a Unix signal to its own processes, so Ctrl-C at a
+  key wait is not compared;
+- a console program that wine starts with "<" gets a null keyboard, so words
+  from a file go through "wine cmd /c" and its own redirection;
+- after a lone Esc, the Linux program takes what follows within half a
+  second as the rest of that key (a sequence split by a slow link): the
+  steps after an Esc wait that long, as a person's next key would.
+
+Usage: confronto.py LINUX_PROGRAM WINDOWS_PROGRAM
+Exit status 77 (skipped) when tmux or wine is missing.
+"""
+
+import os
+import shutil
+import subprocess
+import sys
+import tempfile
+import time
+
+COLONNE, RIGHE = 80, 24
+SALTATO = 77
+ATTESA_LINUX_S = 10
+ATTESA_WINDOWS_S = 30
+AVVIO_WINDOWS_S = 30  # a wine start that draws nothing by then is retried once
+
+
+class Terminale:
+    """A program in a tmux pane of its own server."""
+
+    def __init__(self, nome, comando, ambiente):
+        self.socket = f"personale-{os.getpid()}-{nome}"
+        self.nome = nome
+        self.ambiente = ambiente
+        self.comando = comando
+        self._tmux("new-session", "-d", "-s", "t", "-x", str(COLONNE), "-y", str(RIGHE),
+                   # The pane stays after the program ends, with its status.
+                   f"{comando}; echo \"FINE $?\"; sleep 600")
+
+    def _tmux(self, *argomenti):
+        return subprocess.run(["tmux", "-L", self.socket, "-f", "/dev/null", *argomenti],
+                              env=self.ambiente, check=True, capture_output=True,
+                              text=True).stdout
+
+    def schermo(self):
+        righe = self._tmux("capture-pane", "-p", "-t", "t").split("\n")
+        righe = [r.rstrip() for r in righe]
+        while righe and not righe[-1]:
+            righe.pop()
+        return "\n".join(righe)
+
+    def invia(self, *tasti, letterale=False):
+        self._tmux("send-keys", "-t", "t", *(["-l"] if letterale else []), "--", *tasti)
+
+    def attendi(self, condizione, limite_s, cosa):
+        fine = time.monotonic() + limite_s
+        while True:
+            schermo = self.schermo()
+            if condizione(schermo):
+                return schermo
+            if time.monotonic() > fine:
+                raise AssertionError(f"{self.nome}: dopo {limite_s} s ancora senza {cosa}; "
+                                     f"schermo:\n{schermo}")
+            time.sleep(0.02)
+
+    def chiudi(self):
+        subprocess.run(["tmux", "-L", self.socket, "kill-server"], env=self.ambiente,
+                       capture_output=True)
+
+
+def menu_visibile(schermo):
+    return "e - esci" in schermo
+
+
+class Confronto:
+    def __init__(self, linux, windows):
+        self.linux = linux
+        self.windows = windows
+        self.passi = 0
+
+    def passo(self, descrizione, tasti=(), parole=None, condizione=menu_visibile, pausa_s=0):
+        """Sends the same input to both, waits for `condizione` on each, and
+        compares the rendered screens."""
+        self.passi += 1
+        for t in (self.linux, self.windows):
+            if tasti:
+                t.invia(*tasti)
+            if parole is not None:
+                t.invia(parole, letterale=True)
+                t.invia("Enter")
+        schermo_l = self.linux.attendi(condizione, ATTESA_LINUX_S, descrizione)
+        fine = time.monotonic() + ATTESA_WINDOWS_S
+        while True:
+            schermo_w = self.windows.schermo()
+            if schermo_w == schermo_l:
+                break
+            if time.monotonic() > fine:
+                raise AssertionError(
+                    f"passo {self.passi} ({descrizione}): gli schermi differiscono\n"
+                    f"--- Linux\n{schermo_l}\n--- Windows (wine)\n{schermo_w}\n---")
+            time.sleep(0.02)
+        if pausa_s:
+            time.sleep(pausa_s)
+        print(f"ok {self.passi}: {descrizione}", flush=True)
+
+
+def prepara_wine(ambiente):
+    """A prefix of our own, made once, and its server kept for the run."""
+    prefisso = ambiente["WINEPREFIX"]
+    if not os.path.exists(os.path.join(prefisso, "system.reg")):
+        subprocess.run(["wineboot", "-i"], env=ambiente, check=True, capture_output=True,
+                       timeout=300)
+    subprocess.run(["wineserver", "-p"], env=ambiente, check=True, timeout=60)
+
+
+def avvia_windows(comando, ambiente):
+    for tentativo in (1, 2):
+        t = Terminale(f"windows{tentativo}", comando, ambiente)
+        try:
+            t.attendi(menu_visibile, AVVIO_WINDOWS_S, "il primo menu")
+            return t
+        except AssertionError:
+            t.chiudi()
+            if tentativo == 2:
+                raise
+            print("wine non ha disegnato nulla in 30 s: secondo avvio")
+    raise AssertionError("unreachable")
+
+
+def sessione(linux_cmd, windows_cmd, ambiente, svolgi):
+    linux = Terminale("linux", linux_cmd, ambiente)
+    windows = None
+    try:
+        linux.attendi(menu_visibile, ATTESA_LINUX_S, "il primo menu")
+        windows = avvia_windows(windows_cmd, ambiente)
+        svolgi(Confronto(linux, windows))
+    finally:
+        linux.chiudi()
+        if windows:
+            windows.chiudi()
+
+
+def dialogo(c):
+    nota = lambda s: "Aggiungere prima il manager!!" in s
+    c.passo("il menu")
+    c.passo("2 prima del manager: l'avviso e la pausa", ["2"], condizione=nota)
+    c.passo("F5 alla pausa la chiude", ["F5"],
+            condizione=lambda s: menu_visibile(s) and not nota(s))
+    c.passo("3 prima del manager", ["3"], condizione=nota)
+    c.passo("Esc alla pausa la chiude", ["Escape"],
+            condizione=lambda s: menu_visibile(s) and not nota(s), pausa_s=0.6)
+    c.passo("Alt-3 al menu non e' una scelta", ["M-3"])
+    c.passo("frecce e Home al menu non sono scelte", ["Up", "Down", "Left", "Home", "End"])
+    c.passo("2 dopo i tasti ignorati: l'avviso", ["2"], condizione=nota)
+    c.passo("la pausa", ["x"], condizione=lambda s: not nota(s))
+    c.passo("1: il nome", ["1"], condizione=lambda s: "nome :" in s)
+    c.passo("due parole su una riga", parole="Niccolò Bianchi",
+            condizione=lambda s: "eta' :" in s)
+    c.passo("eta' rifiutate", parole="-5 4a 5O",
+            condizione=lambda s: s.count("Ripeti!!") == 3)
+    c.passo("eta' accettata", parole="050", condizione=lambda s: "dipartimento :" in s)
+    accentata = "Niccolò" + "à" * 16  # 39 bytes of UTF-8: refused
+    c.passo("parola accentata troppo lunga", parole=accentata,
+            condizione=lambda s: "Riprova!!" in s)
+    c.passo("parola accentata", parole="Łódź€", condizione=lambda s: "stipendio :" in s)
+    c.passo("stipendio e livello", parole="3000.5 Quadro",
+            condizione=lambda s: menu_visibile(s) and "stipendio" not in s)
+    for i in range(1, 7):
+        c.passo(f"impiegato {i}", ["2"], condizione=lambda s: "nome :" in s)
+        c.passo(f"dati dell'impiegato {i}", parole=f"Nome{i} Cognome{i} 2{i} Reparto{i} {i}00.5",
+                condizione=lambda s: menu_visibile(s) and "stipendio" not in s)
+    c.passo("la visualizzazione", ["3"], condizione=lambda s: "dipendente 5" in s)
+    c.passo("la pausa dopo la visualizzazione", ["F5"], condizione=menu_visibile)
+    c.passo("1 di nuovo: gia' inserito", ["1"], condizione=lambda s: "gia' inserito" in s)
+    c.passo("la pausa", ["Escape"], condizione=lambda s: "gia'" not in s, pausa_s=0.6)
+    c.passo("e", ["e"], condizione=lambda s: "FINE" in s)
+
+
+def parole_da_file():
+    def svolgi(c):
+        c.passo("il menu")
+        c.passo("1 con le parole dal file", ["1"],
+                condizione=lambda s: menu_visibile(s) and "livello" not in s)
+        c.passo("la visualizzazione", ["3"], condizione=lambda s: "gruppo : 0" in s)
+        c.passo("la pausa", ["x"])
+        c.passo("e", ["e"], condizione=lambda s: "FINE" in s)
+    return svolgi
+
+
+def main():
+    if len(sys.argv) != 3:
+        print(__doc__)
+        return 2
+    linux, windows = (os.path.abspath(p) for p in sys.argv[1:])
+    for strumento in ("tmux", "wine", "wineserver", "wineboot"):
+        if shutil.which(strumento) is None:
+            print(f"saltato: {strumento} non e' installato")
+            return SALTATO
+    ambiente = dict(os.environ)
+    ambiente.setdefault("WINEPREFIX", os.path.join(tempfile.gettempdir(), "personale-wine"))
+    ambiente.update({"LC_ALL": "C.UTF-8", "WINEDEBUG": "-all", "WINEDLLOVERRIDES": "mscoree,mshtml="})
+    prepara_wine(ambiente)
+    try:
+        sessione(linux, f"wine {windows}", ambiente, dialogo)
+        with tempfile.TemporaryDirectory() as cartella:
+            file_parole = os.path.join(cartella, "parole.txt")
+            with open(file_parole, "wb") as f:
+                # A 0x1A byte is a byte like any other, not the end of the file.
+                f.write("Anna Bianchi\n50 Dire\x1azione 3000.5 Quadro\n".encode())
+            percorso = lambda p: subprocess.run(["winepath", "-w", p], env=ambiente, check=True,
+                                                capture_output=True, text=True).stdout.strip()
+            sessione(f"{linux} < {file_parole}",
+                     f"wine cmd /c '{percorso(windows)} < {percorso(file_parole)}'", ambiente,
+                     parole_da_file())
+    finally:
+        subprocess.run(["wineserver", "-k"], env=ambiente, capture_output=True)
+    print("schermi uguali a ogni passo")
+    return 0
+
+
+if __name__ == "__main__":
+    try:
+        sys.exit(main())
+    except (AssertionError, subprocess.SubprocessError) as errore:
+        print(f"FALLITO: {errore}")
+        sys.exit(1)
