@@ -93,8 +93,8 @@ class Confronto:
             if tasti:
                 t.invia(*tasti)
             if parole is not None:
-                t.invia(parole, letterale=True)
-                t.invia("Enter")
+                # The words and their Enter in one write, as a paste.
+                t.invia(parole + "\r", letterale=True)
         schermo_l = self.linux.attendi(condizione, ATTESA_LINUX_S, descrizione)
         fine = time.monotonic() + ATTESA_WINDOWS_S
         while True:
@@ -160,7 +160,9 @@ def dialogo(c):
     c.passo("frecce e Home al menu non sono scelte", ["Up", "Down", "Left", "Home", "End"])
     c.passo("2 dopo i tasti ignorati: l'avviso", ["2"], condizione=nota)
     c.passo("la pausa", ["x"], condizione=lambda s: not nota(s))
-    c.passo("1: il nome", ["1"], condizione=lambda s: "nome :" in s)
+    # Two 1s in a burst: the second came unseen during the key wait and must
+    # not become the start of the first name.
+    c.passo("1 due volte di fila: il nome", ["11"], condizione=lambda s: "nome :" in s)
     c.passo("due parole su una riga", parole="Niccolò Bianchi",
             condizione=lambda s: "eta' :" in s)
     c.passo("eta' rifiutate", parole="-5 4a 5O",
@@ -172,10 +174,19 @@ def dialogo(c):
     c.passo("parola accentata", parole="Łódź€", condizione=lambda s: "stipendio :" in s)
     c.passo("stipendio e livello", parole="3000.5 Quadro",
             condizione=lambda s: menu_visibile(s) and "stipendio" not in s)
-    for i in range(1, 7):
+    fatto = lambda s: menu_visibile(s) and "stipendio" not in s
+    c.passo("impiegato 1", ["2"], condizione=lambda s: "nome :" in s)
+    # Pasted answers with one line more: that line answers the next question
+    # asked, the next employee's first name, and is never a menu key.
+    c.passo("risposte incollate e una riga in piu'",
+            parole="Nome1\rCognome1\r21\rReparto1\r100.5\rNome2", condizione=fatto)
+    c.passo("impiegato 2: il nome era gia' scritto", ["2"],
+            condizione=lambda s: "cognome :" in s)
+    c.passo("dati dell'impiegato 2", parole="Cognome2 22 Reparto2 200.5", condizione=fatto)
+    for i in range(3, 7):
         c.passo(f"impiegato {i}", ["2"], condizione=lambda s: "nome :" in s)
         c.passo(f"dati dell'impiegato {i}", parole=f"Nome{i} Cognome{i} 2{i} Reparto{i} {i}00.5",
-                condizione=lambda s: menu_visibile(s) and "stipendio" not in s)
+                condizione=fatto)
     c.passo("la visualizzazione", ["3"], condizione=lambda s: "dipendente 5" in s)
     c.passo("la pausa dopo la visualizzazione", ["F5"], condizione=menu_visibile)
     c.passo("1 di nuovo: gia' inserito", ["1"], condizione=lambda s: "gia' inserito" in s)
