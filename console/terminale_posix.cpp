@@ -6,8 +6,8 @@
 // or suspends the program meanwhile.
 //
 // When standard input is that same terminal, keys and words share one input
-// queue. Words are then read through IngressoTerminale, which before every
-// key wait takes in the lines already typed (they are answers, not keys),
+// queue. Words are then read a line at a time (IngressoARighe), and before
+// every key wait the lines already typed are taken in (they are answers, not keys),
 // and each wait throws away whatever arrives with its key, so a byte typed
 // unseen while echo was off never becomes part of a word.
 
@@ -22,9 +22,9 @@
 #include <csignal>
 #include <cstdlib>
 #include <iostream>
-#include <streambuf>
 #include <string>
 
+#include "console/righe.h"
 #include "console/tasto.h"
 #include "console/terminale.h"
 
@@ -56,80 +56,30 @@ void rimettiTrovate() {
   }
 }
 
-[[noreturn]] void uscitaFallita() {
-  rimettiTrovate();
-  inAttesa = 0;
-  std::cerr << "\n\tpersonale: impossibile scrivere l'uscita!!\n";
-  std::exit(1);
+// One read of standard input in the terminal's line mode: one line, or
+// what Ctrl-D or a switch of mode pushes. False at the end of input (Ctrl-D
+// on an empty line) or when the terminal has gone.
+bool leggiRiga(std::string& testo) {
+  std::array<char, 4096> blocco{};
+  ssize_t n = 0;
+  do {
+    n = read(STDIN_FILENO, blocco.data(), blocco.size());
+  } while (n < 0 && errno == EINTR);
+  if (n <= 0) {
+    return false;
+  }
+  testo.append(blocco.data(), static_cast<std::size_t>(n));
+  return true;
 }
 
-// Output that could not be written ends the run as a failure, never as if
-// the user had seen it.
-void scriviTutto() {
-  std::cout.flush();
-  if (!std::cout) {
-    uscitaFallita();
-  }
+// True when the terminal holds a whole line: in line mode it reports input
+// only then (or at an end of input).
+bool rigaPronta() {
+  pollfd richiesta{STDIN_FILENO, POLLIN, 0};
+  return poll(&richiesta, 1, 0) > 0 && (richiesta.revents & (POLLIN | POLLHUP)) != 0;
 }
 
-// Standard input read from the terminal in its line mode, one line per read.
-class IngressoTerminale final : public std::streambuf {
- public:
-  // Takes in, without waiting, every complete line (and an end of input)
-  // that the terminal already holds: in line mode the terminal reports
-  // input only once a whole line is there.
-  void prendiRigheComplete() {
-    for (;;) {
-      pollfd richiesta{STDIN_FILENO, POLLIN, 0};
-      if (poll(&richiesta, 1, 0) <= 0 || (richiesta.revents & POLLIN) == 0) {
-        return;
-      }
-      if (!leggi()) {
-        fineLetta = true;
-        return;
-      }
-    }
-  }
-
- protected:
-  int_type underflow() override {
-    if (gptr() < egptr()) {
-      return traits_type::to_int_type(*gptr());
-    }
-    if (fineLetta) {
-      fineLetta = false;
-      return traits_type::eof();
-    }
-    scriviTutto();
-    if (!leggi()) {
-      return traits_type::eof();
-    }
-    return traits_type::to_int_type(*gptr());
-  }
-
- private:
-  // One read: a line, or what a pushed end of line gives. False at the end
-  // of input (Ctrl-D on an empty line) or when the terminal has gone.
-  bool leggi() {
-    const auto consumati = static_cast<std::size_t>(gptr() - eback());
-    dati.erase(0, consumati);
-    std::array<char, 4096> blocco{};
-    ssize_t n = 0;
-    do {
-      n = read(STDIN_FILENO, blocco.data(), blocco.size());
-    } while (n < 0 && errno == EINTR);
-    if (n > 0) {
-      dati.append(blocco.data(), static_cast<std::size_t>(n));
-    }
-    setg(dati.data(), dati.data(), dati.data() + dati.size());
-    return n > 0;
-  }
-
-  std::string dati;
-  bool fineLetta = false;
-};
-
-IngressoTerminale ingresso;
+IngressoARighe ingresso(leggiRiga);
 bool ingressoDalTerminale = false;
 
 void sbloccaEAlzaConAzionePredefinita(int segnale) {
@@ -348,8 +298,8 @@ void pulisci() { std::cout << kSequenzaPulisci; }
 
 char attendiTasto() {
   scriviTutto();
-  if (ingressoDalTerminale) {
-    ingresso.prendiRigheComplete();
+  // Lines typed ahead are answers: take them in before keys are read.
+  while (ingressoDalTerminale && rigaPronta() && ingresso.prendiRiga()) {
   }
 
   if (tcgetattr(fdTerminale, &trovate) != 0) {

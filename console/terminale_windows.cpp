@@ -29,6 +29,7 @@
 #include <string>
 #include <vector>
 
+#include "console/righe.h"
 #include "console/tasto.h"
 #include "console/terminale.h"
 
@@ -38,18 +39,6 @@ namespace {
 HANDLE tastiera = INVALID_HANDLE_VALUE;
 
 constexpr DWORD kStatoCtrlC = 0xC000013AUL;  // how a console program ends on Ctrl-C
-
-[[noreturn]] void uscitaFallita() {
-  std::cerr << "\n\tpersonale: impossibile scrivere l'uscita!!\n";
-  std::exit(1);
-}
-
-void scriviTutto() {
-  std::cout.flush();
-  if (!std::cout) {
-    uscitaFallita();
-  }
-}
 
 // UTF-16 from the console as UTF-8; a high surrogate whose partner has not
 // come yet waits in `inSospeso`.
@@ -140,94 +129,62 @@ class UscitaConsole final : public std::streambuf {
   std::string dati;
 };
 
-// Standard input on the console: one line per ReadConsoleW, as UTF-8.
-class IngressoConsole final : public std::streambuf {
- public:
-  explicit IngressoConsole(HANDLE console_) : console(console_) {}
+HANDLE datiConsole = INVALID_HANDLE_VALUE;
+std::wstring surrogatoInSospeso;
 
-  // Takes in, without echo, the lines that were typed ahead and are still
-  // in the console's input: they are answers for the next questions.
-  void prendiRigheComplete() {
-    while (rigaInAttesa()) {
-      DWORD modo = 0;
-      GetConsoleMode(console, &modo);
-      SetConsoleMode(console, modo & ~static_cast<DWORD>(ENABLE_ECHO_INPUT));
-      const bool letta = leggi();
-      SetConsoleMode(console, modo);
-      if (!letta) {
-        fineLetta = true;
-        return;
-      }
-    }
-  }
-
- protected:
-  int_type underflow() override {
-    if (gptr() < egptr()) {
-      return traits_type::to_int_type(*gptr());
-    }
-    if (fineLetta) {
-      fineLetta = false;
-      return traits_type::eof();
-    }
-    scriviTutto();
-    if (!leggi()) {
-      return traits_type::eof();
-    }
-    return traits_type::to_int_type(*gptr());
-  }
-
- private:
-  // True when a whole line (its Enter included) waits in the console input.
-  bool rigaInAttesa() const {
-    DWORD quanti = 0;
-    if (GetNumberOfConsoleInputEvents(console, &quanti) == 0 || quanti == 0) {
-      return false;
-    }
-    std::vector<INPUT_RECORD> eventi(quanti);
-    DWORD visti = 0;
-    if (PeekConsoleInputW(console, eventi.data(), quanti, &visti) == 0) {
-      return false;
-    }
-    for (DWORD i = 0; i < visti; ++i) {
-      const auto& e = eventi[i];
-      if (e.EventType == KEY_EVENT && e.Event.KeyEvent.bKeyDown != 0 &&
-          e.Event.KeyEvent.uChar.UnicodeChar == L'\r') {
-        return true;
-      }
-    }
+// One line of standard input from the console (ReadConsoleW), as UTF-8 with
+// the line ended by LF as elsewhere. False at the end of input (a line that
+// starts with Ctrl-Z) or when the console has gone.
+bool leggiRiga(std::string& testo) {
+  std::array<wchar_t, 4096> blocco{};
+  DWORD letti = 0;
+  if (ReadConsoleW(datiConsole, blocco.data(), static_cast<DWORD>(blocco.size()), &letti,
+                   nullptr) == 0 ||
+      letti == 0 || blocco[0] == 0x1A) {
     return false;
   }
-
-  // One line; false at the end of input (a line that starts with Ctrl-Z)
-  // or when the console has gone.
-  bool leggi() {
-    const auto consumati = static_cast<std::size_t>(gptr() - eback());
-    dati.erase(0, consumati);
-    std::array<wchar_t, 4096> blocco{};
-    DWORD letti = 0;
-    bool riuscita = ReadConsoleW(console, blocco.data(), static_cast<DWORD>(blocco.size()), &letti,
-                                 nullptr) != 0 &&
-                    letti > 0 && blocco[0] != 0x1A;
-    if (riuscita) {
-      std::string riga = comeUtf8(blocco.data(), letti, surrogato);
-      // The console ends a line with CR LF; elsewhere it ends with LF.
-      if (riga.size() >= 2 && riga.compare(riga.size() - 2, 2, "\r\n") == 0) {
-        riga.erase(riga.size() - 2, 1);
-      }
-      dati += riga;
-    }
-    setg(dati.data(), dati.data(), dati.data() + dati.size());
-    return riuscita;
+  std::string riga = comeUtf8(blocco.data(), letti, surrogatoInSospeso);
+  if (riga.size() >= 2 && riga.compare(riga.size() - 2, 2, "\r\n") == 0) {
+    riga.erase(riga.size() - 2, 1);
   }
+  testo += riga;
+  return true;
+}
 
-  HANDLE console;
-  std::string dati;
-  std::wstring surrogato;
-  bool fineLetta = false;
-};
+// True when a whole line, its Enter included, waits in the console input.
+bool rigaPronta() {
+  DWORD quanti = 0;
+  if (GetNumberOfConsoleInputEvents(datiConsole, &quanti) == 0 || quanti == 0) {
+    return false;
+  }
+  std::vector<INPUT_RECORD> eventi(quanti);
+  DWORD visti = 0;
+  if (PeekConsoleInputW(datiConsole, eventi.data(), quanti, &visti) == 0) {
+    return false;
+  }
+  for (DWORD i = 0; i < visti; ++i) {
+    const auto& e = eventi[i];
+    if (e.EventType == KEY_EVENT && e.Event.KeyEvent.bKeyDown != 0 &&
+        e.Event.KeyEvent.uChar.UnicodeChar == L'\r') {
+      return true;
+    }
+  }
+  return false;
+}
 
-IngressoConsole* ingresso = nullptr;
+// A line typed ahead is taken without echo: it was typed before the menu
+// now on the screen, and belongs to no line of it.
+bool prendiRigaSenzaEco(IngressoARighe& ingresso) {
+  DWORD modo = 0;
+  GetConsoleMode(datiConsole, &modo);
+  SetConsoleMode(datiConsole, modo & ~static_cast<DWORD>(ENABLE_ECHO_INPUT));
+  const bool presa = ingresso.prendiRiga();
+  SetConsoleMode(datiConsole, modo);
+  return presa;
+}
+
+IngressoARighe ingresso(leggiRiga);
+bool ingressoDallaConsole = false;
 
 bool soloModificatore(WORD tasto) {
   switch (tasto) {
@@ -276,11 +233,10 @@ bool apri() {
   } else {
     static_cast<void>(_setmode(_fileno(stdout), _O_BINARY));
   }
-  const HANDLE dati = GetStdHandle(STD_INPUT_HANDLE);
-  if (GetConsoleMode(dati, &modo) != 0) {
-    static IngressoConsole dallaConsole(dati);
-    ingresso = &dallaConsole;
-    std::cin.rdbuf(&dallaConsole);
+  datiConsole = GetStdHandle(STD_INPUT_HANDLE);
+  if (GetConsoleMode(datiConsole, &modo) != 0) {
+    ingressoDallaConsole = true;
+    std::cin.rdbuf(&ingresso);
   } else {
     static_cast<void>(_setmode(_fileno(stdin), _O_BINARY));
   }
@@ -307,8 +263,8 @@ void pulisci() {
 
 char attendiTasto() {
   scriviTutto();
-  if (ingresso != nullptr) {
-    ingresso->prendiRigheComplete();
+  // Lines typed ahead are answers: take them in before keys are read.
+  while (ingressoDallaConsole && rigaPronta() && prendiRigaSenzaEco(ingresso)) {
   }
   DWORD trovato = 0;
   if (GetConsoleMode(tastiera, &trovato) == 0) {
