@@ -186,6 +186,13 @@ bool prendiRigaSenzaEco(IngressoARighe& ingresso) {
 IngressoARighe ingresso(leggiRiga);
 bool ingressoDallaConsole = false;
 
+std::streambuf* uscitaTrovata = nullptr;
+
+void rimettiUscita() {
+  std::cout.flush();
+  std::cout.rdbuf(uscitaTrovata);
+}
+
 bool soloModificatore(WORD tasto) {
   switch (tasto) {
     case VK_SHIFT:
@@ -229,7 +236,10 @@ bool apri() {
   const HANDLE uscita = GetStdHandle(STD_OUTPUT_HANDLE);
   if (GetConsoleMode(uscita, &modo) != 0) {
     static UscitaConsole suConsole(uscita);
-    std::cout.rdbuf(&suConsole);
+    uscitaTrovata = std::cout.rdbuf(&suConsole);
+    // Registered after suConsole exists, so it runs before suConsole goes:
+    // the runtime's own last flush of std::cout then finds its own buffer.
+    static_cast<void>(std::atexit(rimettiUscita));
   } else {
     static_cast<void>(_setmode(_fileno(stdout), _O_BINARY));
   }

@@ -147,6 +147,23 @@ def sessione(linux_cmd, windows_cmd, ambiente, svolgi):
             windows.chiudi()
 
 
+def sessione_senza_menu(linux_cmd, windows_cmd, ambiente):
+    """Both runs end by themselves; their whole screens must be the same."""
+    finito = lambda s: "FINE" in s
+    linux = Terminale("linux", linux_cmd, ambiente)
+    windows = Terminale("windows", windows_cmd, ambiente)
+    try:
+        schermo_l = linux.attendi(finito, ATTESA_LINUX_S, "la fine")
+        schermo_w = windows.attendi(finito, AVVIO_WINDOWS_S, "la fine")
+        if schermo_l != schermo_w:
+            raise AssertionError(f"{linux_cmd}: gli schermi differiscono\n--- Linux\n{schermo_l}"
+                                 f"\n--- Windows (wine)\n{schermo_w}\n---")
+        print(f"ok: {linux_cmd}", flush=True)
+    finally:
+        linux.chiudi()
+        windows.chiudi()
+
+
 def dialogo(c):
     nota = lambda s: "Aggiungere prima il manager!!" in s
     c.passo("il menu")
@@ -158,6 +175,9 @@ def dialogo(c):
             condizione=lambda s: menu_visibile(s) and not nota(s), pausa_s=0.6)
     c.passo("Alt-3 al menu non e' una scelta", ["M-3"])
     c.passo("frecce e Home al menu non sono scelte", ["Up", "Down", "Left", "Home", "End"])
+    # A letter whose code is 0xE0 in some code pages (a, O accented, alpha)
+    # is one key that is no choice, and swallows no key after it.
+    c.passo("lettere accentate al menu non sono scelte", ["à", "Ó", "α"])
     c.passo("2 dopo i tasti ignorati: l'avviso", ["2"], condizione=nota)
     c.passo("la pausa", ["x"], condizione=lambda s: not nota(s))
     # Two 1s in a burst: the second came unseen during the key wait and must
@@ -230,6 +250,8 @@ def main():
             sessione(f"{linux} < {file_parole}",
                      f"wine cmd /c '{percorso(windows)} < {percorso(file_parole)}'", ambiente,
                      parole_da_file())
+        # Output that cannot be written: a message on standard error, status 1.
+        sessione_senza_menu(f"{linux} > /dev/full", f"wine {windows} > /dev/full", ambiente)
     finally:
         subprocess.run(["wineserver", "-k"], env=ambiente, capture_output=True)
     print("schermi uguali a ogni passo")
