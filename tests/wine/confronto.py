@@ -120,17 +120,17 @@ def prepara_wine(ambiente):
     subprocess.run(["wineserver", "-p"], env=ambiente, check=True, timeout=60)
 
 
-def avvia_windows(comando, ambiente):
+def avvia_windows(comando, ambiente, pronto=menu_visibile, cosa="il primo menu"):
     for tentativo in (1, 2):
         t = Terminale(f"windows{tentativo}", comando, ambiente)
         try:
-            t.attendi(menu_visibile, AVVIO_WINDOWS_S, "il primo menu")
+            t.attendi(pronto, AVVIO_WINDOWS_S, cosa)
             return t
         except AssertionError:
             t.chiudi()
             if tentativo == 2:
                 raise
-            print("wine non ha disegnato nulla in 30 s: secondo avvio")
+            print("wine non ha disegnato nulla in 30 s: secondo avvio", flush=True)
     raise AssertionError("unreachable")
 
 
@@ -151,17 +151,19 @@ def sessione_senza_menu(linux_cmd, windows_cmd, ambiente):
     """Both runs end by themselves; their whole screens must be the same."""
     finito = lambda s: "FINE" in s
     linux = Terminale("linux", linux_cmd, ambiente)
-    windows = Terminale("windows", windows_cmd, ambiente)
+    windows = None
     try:
         schermo_l = linux.attendi(finito, ATTESA_LINUX_S, "la fine")
-        schermo_w = windows.attendi(finito, AVVIO_WINDOWS_S, "la fine")
+        windows = avvia_windows(windows_cmd, ambiente, finito, "la fine")
+        schermo_w = windows.schermo()
         if schermo_l != schermo_w:
             raise AssertionError(f"{linux_cmd}: gli schermi differiscono\n--- Linux\n{schermo_l}"
                                  f"\n--- Windows (wine)\n{schermo_w}\n---")
         print(f"ok: {linux_cmd}", flush=True)
     finally:
         linux.chiudi()
-        windows.chiudi()
+        if windows:
+            windows.chiudi()
 
 
 def dialogo(c):
