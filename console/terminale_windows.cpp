@@ -37,6 +37,18 @@ namespace terminale {
 namespace {
 
 HANDLE tastiera = INVALID_HANDLE_VALUE;
+// The keyboard's modes as found, while a key is awaited.
+DWORD modoTrovato = 0;
+volatile LONG inAttesa = 0;
+
+// Ctrl-Break, a closed window, a logoff: the console ends the program, but
+// first gets its modes back. Returning FALSE lets the default handler act.
+BOOL WINAPI allaChiusura(DWORD /*evento*/) {
+  if (inAttesa != 0) {
+    SetConsoleMode(tastiera, modoTrovato);
+  }
+  return FALSE;
+}
 
 constexpr DWORD kStatoCtrlC = 0xC000013AUL;  // how a console program ends on Ctrl-C
 
@@ -233,6 +245,7 @@ bool apri() {
   if (tastiera == INVALID_HANDLE_VALUE || GetConsoleMode(tastiera, &modo) == 0) {
     return false;
   }
+  SetConsoleCtrlHandler(allaChiusura, TRUE);
   const HANDLE uscita = GetStdHandle(STD_OUTPUT_HANDLE);
   if (GetConsoleMode(uscita, &modo) != 0) {
     static UscitaConsole suConsole(uscita);
@@ -276,16 +289,17 @@ char attendiTasto() {
   // Lines typed ahead are answers: take them in before keys are read.
   while (ingressoDallaConsole && rigaPronta() && prendiRigaSenzaEco(ingresso)) {
   }
-  DWORD trovato = 0;
-  if (GetConsoleMode(tastiera, &trovato) == 0) {
+  if (GetConsoleMode(tastiera, &modoTrovato) == 0) {
     std::exit(1);
   }
-  SetConsoleMode(tastiera, trovato & ~static_cast<DWORD>(ENABLE_LINE_INPUT | ENABLE_ECHO_INPUT |
-                                                         ENABLE_PROCESSED_INPUT));
+  inAttesa = 1;
+  SetConsoleMode(tastiera, modoTrovato & ~static_cast<DWORD>(ENABLE_LINE_INPUT | ENABLE_ECHO_INPUT |
+                                                             ENABLE_PROCESSED_INPUT));
   const KEY_EVENT_RECORD tasto = leggiTasto();
   // What came with the key was typed unseen: it is no word and no key.
   FlushConsoleInputBuffer(tastiera);
-  SetConsoleMode(tastiera, trovato);
+  SetConsoleMode(tastiera, modoTrovato);
+  inAttesa = 0;
 
   const DWORD modificatori =
       LEFT_ALT_PRESSED | RIGHT_ALT_PRESSED | LEFT_CTRL_PRESSED | RIGHT_CTRL_PRESSED;
