@@ -304,10 +304,7 @@ char attendiTasto() {
   const DWORD modificatori =
       LEFT_ALT_PRESSED | RIGHT_ALT_PRESSED | LEFT_CTRL_PRESSED | RIGHT_CTRL_PRESSED;
   const wchar_t carattere = tasto.uChar.UnicodeChar;
-  if (carattere == 3 ||
-      (tasto.wVirtualKeyCode == 'C' &&
-       (tasto.dwControlKeyState & (LEFT_CTRL_PRESSED | RIGHT_CTRL_PRESSED)) != 0 &&
-       (tasto.dwControlKeyState & (LEFT_ALT_PRESSED | RIGHT_ALT_PRESSED)) == 0)) {
+  if (carattere == 3) {
     // Ctrl-C: end the run as the console ends it, with the modes as found.
     ExitProcess(kStatoCtrlC);
   }

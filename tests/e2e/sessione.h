@@ -5,6 +5,7 @@
 #define PERSONALE_TESTS_E2E_SESSIONE_H_
 
 #include <sys/types.h>
+#include <sys/wait.h>
 #include <termios.h>
 
 #include <functional>
@@ -135,6 +136,14 @@ std::string datiMostrati(const std::string& nome, const std::string& cognome,
 // Applies the terminal's output processing (LF becomes CR LF) to what a
 // program prints, giving the bytes the terminal shows.
 std::string comeSulTerminale(std::string_view stampato);
+
+// How a program ended, from its wait status.
+inline bool uscitoCon(int stato, int codice) {
+  return WIFEXITED(stato) && WEXITSTATUS(stato) == codice;
+}
+inline bool uccisoDa(int stato, int segnale) {
+  return WIFSIGNALED(stato) && WTERMSIG(stato) == segnale;
+}
 
 // Compares every setting a program could change.
 bool stesseImpostazioni(const termios& a, const termios& b);

@@ -3,8 +3,6 @@
 // doing the same, counted by callgrind. Built only for the static program:
 // a dynamically linked one spends most of its start in the dynamic linker.
 
-#include <sys/wait.h>
-
 #include <gtest/gtest.h>
 
 #include <sstream>
@@ -27,7 +25,7 @@ long long istruzioni(const std::string& programma) {
     }
     s.premi("e");
     const int stato = s.attendiFine();
-    EXPECT_TRUE(WIFEXITED(stato) && WEXITSTATUS(stato) == 0) << programma;
+    EXPECT_TRUE(uscitoCon(stato, 0)) << programma;
   }
   long long totale = -1;
   for (const auto& riga : risultati.righe()) {

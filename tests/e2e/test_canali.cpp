@@ -5,7 +5,6 @@
 
 #include <fcntl.h>
 #include <signal.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
@@ -13,6 +12,7 @@
 #include <chrono>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "schermo.h"
 #include "sessione.h"
@@ -20,8 +20,6 @@
 namespace {
 
 using std::chrono::milliseconds;
-
-bool uscitoCon(int stato, int codice) { return WIFEXITED(stato) && WEXITSTATUS(stato) == codice; }
 
 const std::string kManager = "\n\tDati del manager : \n" +
                              datiMostrati("Anna", "Bianchi", "50", "Direzione", "3000") +
@@ -98,23 +96,21 @@ TEST(Canali, CioCheArrivaConUnTastoNonEntraInUnaParola) {
 TEST(Canali, UnTastoSpezzatoDaUnCollegamentoLentoResta1Tasto) {
   const struct {
     const char* nome;
-    const char* resto;  // what follows ESC, 60 ms later
+    std::vector<const char*> pezzi;  // what follows ESC, 60 ms apart
   } casi[] = {
-      {"Canc", "[3~"},
-      {"Ins", "[2~"},
-      {"Alt+e", "e"},
-      {"F5 in tre pezzi", "[15"},
+      {"Canc", {"[3~"}},
+      {"Ins", {"[2~"}},
+      {"Alt+e", {"e"}},
+      {"F5 in tre pezzi", {"[15", "~"}},
   };
   const std::string menu = comeSulTerminale(kPulisci + kMenu);
   for (const auto& caso : casi) {
     SCOPED_TRACE(caso.nome);
     Sessione s;
     s.premi("\x1b");
-    std::this_thread::sleep_for(milliseconds(60));
-    s.digita(caso.resto);
-    if (std::string(caso.resto) == "[15") {
+    for (const char* pezzo : caso.pezzi) {
       std::this_thread::sleep_for(milliseconds(60));
-      s.digita("~");
+      s.digita(pezzo);
     }
     // Past the half second a key may take, the next key is a new one.
     std::this_thread::sleep_for(milliseconds(600));

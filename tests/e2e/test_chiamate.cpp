@@ -2,8 +2,6 @@
 // screen reaches the terminal in a single write, and no process is ever
 // started.
 
-#include <sys/wait.h>
-
 #include <gtest/gtest.h>
 
 #include <regex>
@@ -36,7 +34,7 @@ std::vector<std::string> chiamate(const std::vector<std::string>& tasti) {
       s.premi(tasto);
     }
     const int stato = s.attendiFine();
-    EXPECT_TRUE(WIFEXITED(stato) && WEXITSTATUS(stato) == 0) << stato;
+    EXPECT_TRUE(uscitoCon(stato, 0)) << stato;
   }
   std::vector<std::string> righe = registro.righe();
   for (auto& riga : righe) {

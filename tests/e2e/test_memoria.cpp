@@ -1,8 +1,6 @@
 // A whole session under valgrind memcheck: no memory error, and nothing
 // left allocated when the program ends.
 
-#include <sys/wait.h>
-
 #include <gtest/gtest.h>
 
 #include <string>
@@ -38,7 +36,7 @@ TEST(Memoria, SessioneCompletaSenzaErroriNeAvanzi) {
   s.premi("\x1b[15~");
   s.premi("e");
   const int stato = s.attendiFine();
-  EXPECT_TRUE(WIFEXITED(stato) && WEXITSTATUS(stato) == 0) << s.schermo();
+  EXPECT_TRUE(uscitoCon(stato, 0)) << s.schermo();
   EXPECT_EQ(s.uscita().find("=="), std::string::npos) << s.uscita();
 }
 

@@ -16,8 +16,6 @@ namespace {
 
 const std::string kPrimaIlManager = "\n\n\tAggiungere prima il manager!!\n";
 
-bool uscitoCon(int stato, int codice) { return WIFEXITED(stato) && WEXITSTATUS(stato) == codice; }
-
 // Answers the five personal-data questions, one word at each prompt.
 void rispondi(Sessione& s, const std::string& nome, const std::string& cognome,
               const std::string& eta, const std::string& dipartimento,

@@ -2,7 +2,6 @@
 // left as it was found however the run ends.
 
 #include <signal.h>
-#include <sys/wait.h>
 
 #include <gtest/gtest.h>
 
@@ -34,8 +33,6 @@ const Sequenza kSequenze[] = {
     {"Alt+e", "\033e"},           {"e accentata", "\xc3\xa8"},
     {"euro", "\xe2\x82\xac"},     {"Esc", "\x1b"},
 };
-
-bool uccisoDa(int stato, int segnale) { return WIFSIGNALED(stato) && WTERMSIG(stato) == segnale; }
 
 TEST(Tasti, UnaSequenzaEUnTastoSoloAlMenuEAllaPausa) {
   struct {
@@ -106,43 +103,42 @@ TEST(Terminale, UnSegnaleIgnoratoAllAvvioRestaIgnorato) {
     s.segnala(segnale);
     s.premi("e");
     const int stato = s.attendiFine();
-    EXPECT_TRUE(WIFEXITED(stato) && WEXITSTATUS(stato) == 0) << stato;
+    EXPECT_TRUE(uscitoCon(stato, 0)) << stato;
   }
 }
 
-TEST(Terminale, CtrlZRestituisceUnTerminaleNormaleEAlRitornoITastiFunzionano) {
-  Sessione::Opzioni opzioni;
-  opzioni.comeLavoro = true;
-  Sessione s(opzioni);
-  s.premi("\x1a");
-  s.attendiSospensione();
-  EXPECT_TRUE(stesseImpostazioni(s.impostazioni(), s.impostazioniIniziali()));
-  s.riprendi();
-  s.premiQuandoAttende("1");  // the wait goes on, in single-key mode
-  s.attendi("\tnome : ");
-  s.digita("Anna Bianchi 50 Direzione 3000.5 Quadro\r");
-  s.premi("e");
-  const int stato = s.attendiFine();
-  EXPECT_TRUE(WIFEXITED(stato) && WEXITSTATUS(stato) == 0) << stato;
-}
-
-TEST(Terminale, FermatoDaSIGSTOPAllaRipresaPrendeDiNuovoITastiSingoli) {
-  Sessione::Opzioni opzioni;
-  opzioni.comeLavoro = true;
-  Sessione s(opzioni);
-  s.attendiAttesaTasto();
-  s.segnala(SIGSTOP);  // as a debugger or kill -STOP does: no handler runs
-  s.attendiSospensione();
-  // The shell has put line mode back while the program is stopped.
-  EXPECT_TRUE(stesseImpostazioni(s.impostazioni(), s.impostazioniIniziali()));
-  s.riprendi();
-  s.premiQuandoAttende("2");  // one key, no Enter
-  s.attendi("\n\n\tAggiungere prima il manager!!\n");
-  s.premi("e");
-  s.premi("e");
-  const int stato = s.attendiFine();
-  EXPECT_TRUE(WIFEXITED(stato) && WEXITSTATUS(stato) == 0) << stato;
-  EXPECT_TRUE(stesseImpostazioni(s.impostazioni(), s.impostazioniIniziali()));
+TEST(Terminale, FermatoERipresoRestituisceUnTerminaleNormaleEPoiPrendeTastiSingoli) {
+  const struct {
+    const char* nome;
+    const char* tasto;  // the key that stops it, or none: SIGSTOP
+  } casi[] = {
+      {"Ctrl-Z", "\x1a"},
+      // As a debugger or kill -STOP does: no handler runs, and the shell
+      // puts line mode back while the program is stopped.
+      {"SIGSTOP", nullptr},
+  };
+  for (const auto& caso : casi) {
+    SCOPED_TRACE(caso.nome);
+    Sessione::Opzioni opzioni;
+    opzioni.comeLavoro = true;
+    Sessione s(opzioni);
+    if (caso.tasto != nullptr) {
+      s.premi(caso.tasto);
+    } else {
+      s.attendiAttesaTasto();
+      s.segnala(SIGSTOP);
+    }
+    s.attendiSospensione();
+    EXPECT_TRUE(stesseImpostazioni(s.impostazioni(), s.impostazioniIniziali()));
+    s.riprendi();
+    s.premiQuandoAttende("1");  // the wait goes on, in single-key mode: no Enter
+    s.attendi("\tnome : ");
+    s.digita("Anna Bianchi 50 Direzione 3000.5 Quadro\r");
+    s.premi("e");
+    const int stato = s.attendiFine();
+    EXPECT_TRUE(uscitoCon(stato, 0)) << stato;
+    EXPECT_TRUE(stesseImpostazioni(s.impostazioni(), s.impostazioniIniziali()));
+  }
 }
 
 TEST(Terminale, SeIlTerminaleSparisceIlProgrammaFinisce) {
@@ -161,7 +157,7 @@ TEST(Terminale, SeIlTerminaleSparisceIlProgrammaFinisce) {
     s.attendiAttesaTasto();
     s.chiudiTerminale();
     const int stato = s.attendiFine();
-    EXPECT_TRUE(WIFEXITED(stato) && WEXITSTATUS(stato) == 1) << stato;
+    EXPECT_TRUE(uscitoCon(stato, 1)) << stato;
   }
 }
 
