@@ -193,8 +193,10 @@ bool Sessione::leggiDisponibile(int attesaMs) {
   if (master < 0) {
     return false;
   }
+  // poll() sees only what has reached the master; a read() also waits for
+  // output the kernel is still passing along, so without a wait read at once.
   pollfd richiesta{master, POLLIN, 0};
-  if (poll(&richiesta, 1, attesaMs) <= 0) {
+  if (attesaMs > 0 && poll(&richiesta, 1, attesaMs) <= 0) {
     return false;
   }
   char blocco[4096];
@@ -255,6 +257,9 @@ void Sessione::attendiAttesaTasto() {
     leggiDisponibile(0);
     return dati.size() > uscitaAlTasto && attendeTasto();
   });
+  // Output began after the last key and the program waits again: it has
+  // written the whole screen, and this read takes in what is still on its way.
+  leggiDisponibile(0);
 }
 
 void Sessione::premi(std::string_view byte) {

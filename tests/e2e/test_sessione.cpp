@@ -97,7 +97,7 @@ TEST(Sessione, ManagerInseritoUnaVoltaSolaEMostrato) {
 
   // A second time: a notice under the menu, and a pause.
   s.premi("1");
-  s.attendi("gia'");
+  s.attendi("manager gia' inserito!!");
   EXPECT_EQ(s.schermo(), espandi(kMenu + "\n\n\tmanager gia' inserito!!"));
   s.premi("1");
 
@@ -159,7 +159,8 @@ TEST(Sessione, LeParoleInPiuRestanoPerLaDomandaSeguenteENonSonoTasti) {
   s.attendi("\teta' : ");
   s.digita("30 Vendite 100\r");
   s.premi("3");
-  s.attendi("dipendente 1");
+  // The whole display, not its first lines: a screen may reach the terminal in pieces.
+  s.attendi(datiMostrati("3", "e", "30", "Vendite", "100"));
   EXPECT_EQ(s.schermo(), espandi("\n\tDati del manager : \n" +
                                  datiMostrati("Anna", "Bianchi", "50", "Direzione", "3000") +
                                  "\tlivello : Quadro\n\tdipendenti aggiunti al gruppo : 1\n"
