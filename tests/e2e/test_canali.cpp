@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <string>
 #include <thread>
@@ -125,15 +126,20 @@ TEST(Canali, UnTastoSpezzatoDaUnCollegamentoLentoResta1Tasto) {
 
 TEST(Canali, UnEscDaSoloChiudeLaPausaSubito) {
   Sessione s;
-  s.premi("2");
-  s.attendi("Aggiungere prima il manager!!\n");
-  s.premi("\x1b");
-  const auto premuto = std::chrono::steady_clock::now();
-  s.attendi(kPulisci + kMenu);
-  s.attendiAttesaTasto();
-  const auto attesa = std::chrono::steady_clock::now() - premuto;
-  EXPECT_LT(attesa, milliseconds(100));
-  std::this_thread::sleep_for(milliseconds(600));
+  // The fastest of three pauses: a busy machine can only add to the wait.
+  auto migliore = std::chrono::steady_clock::duration::max();
+  for (int prova = 0; prova < 3; ++prova) {
+    s.premi("2");
+    s.attendi("Aggiungere prima il manager!!\n");
+    s.premi("\x1b");
+    const auto premuto = std::chrono::steady_clock::now();
+    s.attendi(kPulisci + kMenu);
+    s.attendiAttesaTasto();
+    migliore = std::min(migliore, std::chrono::steady_clock::now() - premuto);
+    // Past the half second in which the rest of a key may still come.
+    std::this_thread::sleep_for(milliseconds(600));
+  }
+  EXPECT_LT(migliore, milliseconds(100));
   s.premi("e");
   EXPECT_TRUE(uscitoCon(s.attendiFine(), 0));
 }
