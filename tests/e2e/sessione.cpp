@@ -39,6 +39,18 @@ namespace {
   _exit(127);
 }
 
+// What esegui() told through `lettura`: the errno of a failed start, or 0
+// once the program is running. Closes `lettura`.
+int erroreDiAvvio(int lettura) {
+  int errore = 0;
+  ssize_t letti = 0;
+  do {
+    letti = read(lettura, &errore, sizeof errore);
+  } while (letti < 0 && errno == EINTR);
+  close(lettura);
+  return letti > 0 ? errore : 0;
+}
+
 void predefinito(int segnale) { signal(segnale, SIG_DFL); }
 
 // A job-control shell in miniature: runs the program as the terminal's
@@ -156,13 +168,8 @@ Sessione::Sessione(Opzioni opzioni_) : opzioni(std::move(opzioni_)) {
   }
   close(slave);
   close(avvio[1]);
-  int errore = 0;
-  ssize_t letti = 0;
-  do {
-    letti = read(avvio[0], &errore, sizeof errore);
-  } while (letti < 0 && errno == EINTR);
-  close(avvio[0]);
-  if (letti > 0) {
+  const int errore = erroreDiAvvio(avvio[0]);
+  if (errore != 0) {
     waitpid(pid, nullptr, 0);
     finito = true;
     throw std::runtime_error("impossibile avviare " + parole.front() + ": " +
@@ -396,9 +403,7 @@ std::string motivoSeNonFunziona(const std::vector<std::string>& comando) {
   }
   close(uscita[1]);
   close(avvio[1]);
-  int errore = 0;
-  const bool nonAvviato = read(avvio[0], &errore, sizeof errore) > 0;
-  close(avvio[0]);
+  const int errore = erroreDiAvvio(avvio[0]);
   std::string detto;
   const auto limite = Orologio::now() + std::chrono::seconds(30);
   bool scaduto = false;
@@ -420,7 +425,7 @@ std::string motivoSeNonFunziona(const std::vector<std::string>& comando) {
   close(uscita[0]);
   int stato = 0;
   waitpid(figlio, &stato, 0);
-  if (nonAvviato) {
+  if (errore != 0) {
     return parole.front() + ": " + std::strerror(errore);
   }
   if (scaduto) {
