@@ -5,6 +5,12 @@ Both programs run in terminals of the same size (tmux panes of 80x24). The
 same keys and words go to both, and after every step the two rendered
 screens (tmux capture-pane) must be the same, line for line.
 
+A step waits for a state that only its own keys can produce: a screen that
+was not there before them, or text that each program wrote after them (every
+pane's output is recorded), such as the menu drawn again after a key that is
+no choice. A key sent before the program has taken the previous one could
+otherwise arrive with it, and a key that comes with another is dropped.
+
 What wine itself does differently, and this test therefore leaves alone:
 - wine turns Ctrl-C into a Unix signal to its own processes, so Ctrl-C at a
   key wait is not compared;
@@ -35,14 +41,28 @@ AVVIO_WINDOWS_S = 30  # a wine start that draws nothing by then is retried once
 class Terminale:
     """A program in a tmux pane of its own server."""
 
-    def __init__(self, nome, comando, ambiente):
+    def __init__(self, nome, comando, ambiente, cartella):
         self.socket = f"personale-{os.getpid()}-{nome}"
         self.nome = nome
         self.ambiente = ambiente
         self.comando = comando
+        self.registro = os.path.join(cartella, f"{nome}.uscita")
+        via = os.path.join(cartella, f"{nome}.via")
+        # The program starts only once its output is recorded. The pane stays
+        # after the program ends, with its status.
         self._tmux("new-session", "-d", "-s", "t", "-x", str(COLONNE), "-y", str(RIGHE),
-                   # The pane stays after the program ends, with its status.
-                   f"{comando}; echo \"FINE $?\"; sleep 600")
+                   f"while [ ! -e '{via}' ]; do sleep 0.01; done; {comando}; "
+                   f"echo \"FINE $?\"; sleep 600")
+        self._tmux("pipe-pane", "-t", "t", f"cat > '{self.registro}'")
+        open(via, "w").close()
+
+    def scritto(self):
+        """Everything the pane's program has written so far."""
+        try:
+            with open(self.registro, "rb") as f:
+                return f.read().decode("utf-8", "replace")
+        except FileNotFoundError:
+            return ""
 
     def _tmux(self, *argomenti):
         return subprocess.run(["tmux", "-L", self.socket, "-f", "/dev/null", *argomenti],
@@ -85,25 +105,39 @@ class Confronto:
         self.windows = windows
         self.passi = 0
 
-    def passo(self, descrizione, tasti=(), parole=None, condizione=menu_visibile, pausa_s=0):
-        """Sends the same input to both, waits for `condizione` on each, and
-        compares the rendered screens."""
+    def passo(self, descrizione, tasti=(), parole=None, condizione=menu_visibile, scritto=None,
+              pausa_s=0):
+        """Sends the same input to both, waits on each until `condizione`
+        holds on its screen and `scritto` (if any) is in what it wrote after
+        the input, and compares the rendered screens."""
         self.passi += 1
+        inizio = {}
         for t in (self.linux, self.windows):
+            inizio[t] = len(t.scritto())
             if tasti:
                 t.invia(*tasti)
             if parole is not None:
                 # The words and their Enter in one write, as a paste.
                 t.invia(parole + "\r", letterale=True)
-        schermo_l = self.linux.attendi(condizione, ATTESA_LINUX_S, descrizione)
+
+        def dopo(t):
+            if scritto is None:
+                return lambda: True
+            return lambda: scritto in t.scritto()[inizio[t]:]
+
+        scritto_l = dopo(self.linux)
+        schermo_l = self.linux.attendi(lambda s: condizione(s) and scritto_l(), ATTESA_LINUX_S,
+                                       descrizione)
+        scritto_w = dopo(self.windows)
         fine = time.monotonic() + ATTESA_WINDOWS_S
         while True:
             schermo_w = self.windows.schermo()
-            if schermo_w == schermo_l:
+            if schermo_w == schermo_l and scritto_w():
                 break
             if time.monotonic() > fine:
+                mancante = "" if scritto_w() else f" (ancora senza {scritto!r})"
                 raise AssertionError(
-                    f"passo {self.passi} ({descrizione}): gli schermi differiscono\n"
+                    f"passo {self.passi} ({descrizione}): gli schermi differiscono{mancante}\n"
                     f"--- Linux\n{schermo_l}\n--- Windows (wine)\n{schermo_w}\n---")
             time.sleep(0.02)
         if pausa_s:
@@ -120,9 +154,9 @@ def prepara_wine(ambiente):
     subprocess.run(["wineserver", "-p"], env=ambiente, check=True, timeout=60)
 
 
-def avvia_windows(comando, ambiente, pronto=menu_visibile, cosa="il primo menu"):
+def avvia_windows(comando, ambiente, cartella, pronto=menu_visibile, cosa="il primo menu"):
     for tentativo in (1, 2):
-        t = Terminale(f"windows{tentativo}", comando, ambiente)
+        t = Terminale(f"windows{tentativo}", comando, ambiente, cartella)
         try:
             t.attendi(pronto, AVVIO_WINDOWS_S, cosa)
             return t
@@ -135,35 +169,37 @@ def avvia_windows(comando, ambiente, pronto=menu_visibile, cosa="il primo menu")
 
 
 def sessione(linux_cmd, windows_cmd, ambiente, svolgi):
-    linux = Terminale("linux", linux_cmd, ambiente)
-    windows = None
-    try:
-        linux.attendi(menu_visibile, ATTESA_LINUX_S, "il primo menu")
-        windows = avvia_windows(windows_cmd, ambiente)
-        svolgi(Confronto(linux, windows))
-    finally:
-        linux.chiudi()
-        if windows:
-            windows.chiudi()
+    with tempfile.TemporaryDirectory() as cartella:
+        linux = Terminale("linux", linux_cmd, ambiente, cartella)
+        windows = None
+        try:
+            linux.attendi(menu_visibile, ATTESA_LINUX_S, "il primo menu")
+            windows = avvia_windows(windows_cmd, ambiente, cartella)
+            svolgi(Confronto(linux, windows))
+        finally:
+            linux.chiudi()
+            if windows:
+                windows.chiudi()
 
 
 def sessione_senza_menu(linux_cmd, windows_cmd, ambiente):
     """Both runs end by themselves; their whole screens must be the same."""
     finito = lambda s: "FINE" in s
-    linux = Terminale("linux", linux_cmd, ambiente)
-    windows = None
-    try:
-        schermo_l = linux.attendi(finito, ATTESA_LINUX_S, "la fine")
-        windows = avvia_windows(windows_cmd, ambiente, finito, "la fine")
-        schermo_w = windows.schermo()
-        if schermo_l != schermo_w:
-            raise AssertionError(f"{linux_cmd}: gli schermi differiscono\n--- Linux\n{schermo_l}"
-                                 f"\n--- Windows (wine)\n{schermo_w}\n---")
-        print(f"ok: {linux_cmd}", flush=True)
-    finally:
-        linux.chiudi()
-        if windows:
-            windows.chiudi()
+    with tempfile.TemporaryDirectory() as cartella:
+        linux = Terminale("linux", linux_cmd, ambiente, cartella)
+        windows = None
+        try:
+            schermo_l = linux.attendi(finito, ATTESA_LINUX_S, "la fine")
+            windows = avvia_windows(windows_cmd, ambiente, cartella, finito, "la fine")
+            schermo_w = windows.schermo()
+            if schermo_l != schermo_w:
+                raise AssertionError(f"{linux_cmd}: gli schermi differiscono\n--- Linux\n"
+                                     f"{schermo_l}\n--- Windows (wine)\n{schermo_w}\n---")
+            print(f"ok: {linux_cmd}", flush=True)
+        finally:
+            linux.chiudi()
+            if windows:
+                windows.chiudi()
 
 
 def dialogo(c):
@@ -175,11 +211,16 @@ def dialogo(c):
     c.passo("3 prima del manager", ["3"], condizione=nota)
     c.passo("Esc alla pausa la chiude", ["Escape"],
             condizione=lambda s: menu_visibile(s) and not nota(s), pausa_s=0.6)
-    c.passo("Alt-3 al menu non e' una scelta", ["M-3"])
-    c.passo("frecce e Home al menu non sono scelte", ["Up", "Down", "Left", "Home", "End"])
+    # A key that is no choice draws the menu again: that drawing, not the
+    # menu already on the screen, tells that the key was taken.
+    ridisegnato = "e - esci"
+    c.passo("Alt-3 al menu non e' una scelta", ["M-3"], scritto=ridisegnato)
+    for tasto in ("Up", "Down", "Left", "Home", "End"):
+        c.passo(f"{tasto} al menu non e' una scelta", [tasto], scritto=ridisegnato)
     # A letter whose code is 0xE0 in some code pages (a, O accented, alpha)
     # is one key that is no choice, and swallows no key after it.
-    c.passo("lettere accentate al menu non sono scelte", ["à", "Ó", "α"])
+    for lettera in ("à", "Ó", "α"):
+        c.passo(f"{lettera} al menu non e' una scelta", [lettera], scritto=ridisegnato)
     c.passo("2 dopo i tasti ignorati: l'avviso", ["2"], condizione=nota)
     c.passo("la pausa", ["x"], condizione=lambda s: not nota(s))
     # Two 1s in a burst: the second came unseen during the key wait and must
@@ -194,9 +235,10 @@ def dialogo(c):
     c.passo("parola accentata troppo lunga", parole=accentata,
             condizione=lambda s: "Riprova!!" in s)
     c.passo("parola accentata", parole="Łódź€", condizione=lambda s: "stipendio :" in s)
-    c.passo("stipendio e livello", parole="3000.5 Quadro",
-            condizione=lambda s: menu_visibile(s) and "stipendio" not in s)
-    fatto = lambda s: menu_visibile(s) and "stipendio" not in s
+    # An entry starts under the menu: it has ended when the menu is drawn
+    # again on a cleared screen, without its heading.
+    fatto = lambda s: menu_visibile(s) and "Inserimento" not in s
+    c.passo("stipendio e livello", parole="3000.5 Quadro", condizione=fatto)
     c.passo("impiegato 1", ["2"], condizione=lambda s: "nome :" in s)
     # Pasted answers with one line more: that line answers the next question
     # asked, the next employee's first name, and is never a menu key.
@@ -219,7 +261,9 @@ def dialogo(c):
 def parole_da_file():
     def svolgi(c):
         c.passo("il menu")
-        c.passo("1 con le parole dal file", ["1"],
+        # The menu after the entry looks like the one before it: the entry's
+        # last question, written after the key, tells them apart.
+        c.passo("1 con le parole dal file", ["1"], scritto="livello",
                 condizione=lambda s: menu_visibile(s) and "livello" not in s)
         c.passo("la visualizzazione", ["3"], condizione=lambda s: "gruppo : 0" in s)
         c.passo("la pausa", ["x"])
