@@ -2,7 +2,6 @@
 // entered from a single-key menu that enforces the order of work: the
 // manager first and only once, then employees and the display.
 
-#include <cstdio>
 #include <iostream>
 
 #include "console/aggiungi.h"
@@ -19,23 +18,13 @@ void primaIlManager() {
   pausa();
 }
 
-}  // namespace
-
-int main() {
-  // Standard output fully buffered: each screen reaches the terminal in one
-  // write, at the flush that comes before every wait for a key or a word.
-  static_cast<void>(std::setvbuf(stdout, nullptr, _IOFBF, BUFSIZ));
-  if (!terminale::apri()) {
-    std::cerr << "\n\tpersonale va avviato da un terminale: nessun terminale trovato!!\n";
-    return 1;
-  }
-
+void menuPrincipale() {
   Manager manager;
   bool managerInserito = false;
   for (;;) {
     const char scelta = menu();
     if (scelta == 'e') {
-      break;
+      return;
     }
     switch (scelta) {
       case '1':
@@ -67,6 +56,22 @@ int main() {
         break;
     }
   }
-  terminale::chiudi();
+}
+
+}  // namespace
+
+int main() {
+  if (!terminale::apri()) {
+    std::cerr << "\n\tpersonale va avviato da un terminale: nessun terminale trovato!!\n";
+    return 1;
+  }
+  // The terminal gone or output that cannot be written ends the run here,
+  // with the terminal as it was found.
+  try {
+    menuPrincipale();
+    terminale::chiudi();
+  } catch (const terminale::Guasto& guasto) {
+    return terminale::termina(guasto.what());
+  }
   return 0;
 }

@@ -2,6 +2,8 @@
 
 #include "console/tasto.h"
 
+#include <array>
+
 namespace tasto {
 namespace {
 
@@ -45,6 +47,42 @@ std::size_t sequenzaEscape(std::string_view letti) {
   return resto == 0 ? 0 : resto + 1;
 }
 
+void aggiungiUtf8(std::string& byte, char32_t c) {
+  if (c < 0x80) {
+    byte += static_cast<char>(c);
+  } else if (c < 0x800) {
+    byte += static_cast<char>(0xC0 | (c >> 6));
+    byte += static_cast<char>(0x80 | (c & 0x3F));
+  } else if (c < 0x10000) {
+    byte += static_cast<char>(0xE0 | (c >> 12));
+    byte += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+    byte += static_cast<char>(0x80 | (c & 0x3F));
+  } else {
+    byte += static_cast<char>(0xF0 | (c >> 18));
+    byte += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
+    byte += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+    byte += static_cast<char>(0x80 | (c & 0x3F));
+  }
+}
+
+// Virtual-key codes of the Windows console, and what xterm sends for them:
+// the final byte of "ESC [ final" (or of "ESC O final" without modifiers),
+// or the number of "ESC [ number ~".
+struct Sequenza {
+  unsigned tastoVirtuale;
+  char finale;
+  int numero;
+  bool ss3;
+};
+constexpr std::array<Sequenza, 22> kSequenzeConsole{{
+    {0x26, 'A', 0, false},  {0x28, 'B', 0, false},  {0x27, 'C', 0, false},  {0x25, 'D', 0, false},
+    {0x24, 'H', 0, false},  {0x23, 'F', 0, false},  {0x2D, '~', 2, false},  {0x2E, '~', 3, false},
+    {0x21, '~', 5, false},  {0x22, '~', 6, false},  {0x70, 'P', 0, true},   {0x71, 'Q', 0, true},
+    {0x72, 'R', 0, true},   {0x73, 'S', 0, true},   {0x74, '~', 15, false}, {0x75, '~', 17, false},
+    {0x76, '~', 18, false}, {0x77, '~', 19, false}, {0x78, '~', 20, false}, {0x79, '~', 21, false},
+    {0x7A, '~', 23, false}, {0x7B, '~', 24, false},
+}};
+
 std::size_t carattereUtf8(std::string_view letti) {
   const unsigned char primo = byteA(letti, 0);
   std::size_t attesi = 1;
@@ -72,19 +110,49 @@ std::size_t lunghezza(std::string_view letti) {
   if (letti.empty()) {
     return 0;
   }
-  if (letti.size() >= lunghezzaMassima) {
-    return letti.size();
-  }
   const unsigned char primo = byteA(letti, 0);
+  std::size_t n = 1;
   if (primo == kEsc) {
-    return sequenzaEscape(letti);
+    n = sequenzaEscape(letti.substr(0, lunghezzaMassima));
+  } else if (primo >= 0x80) {
+    n = carattereUtf8(letti);
   }
-  if (primo < 0x80) {
-    return 1;
-  }
-  return carattereUtf8(letti);
+  // A key still unfinished at the longest length is cut there.
+  return n == 0 && letti.size() >= lunghezzaMassima ? lunghezzaMassima : n;
 }
 
 char carattere(std::string_view tasto) { return tasto.size() == 1 ? tasto[0] : nessunCarattere; }
+
+std::string sequenzaConsole(const TastoConsole& tasto) {
+  std::string byte;
+  if (tasto.carattere != 0) {
+    if (tasto.alt && !tasto.ctrl) {
+      byte += static_cast<char>(kEsc);
+    }
+    aggiungiUtf8(byte, tasto.carattere);
+    return byte;
+  }
+  const int modificatori =
+      1 + (tasto.maiuscole ? 1 : 0) + (tasto.alt ? 2 : 0) + (tasto.ctrl ? 4 : 0);
+  for (const auto& s : kSequenzeConsole) {
+    if (s.tastoVirtuale != tasto.tastoVirtuale) {
+      continue;
+    }
+    if (s.ss3 && modificatori == 1) {
+      return std::string("\x1bO") + s.finale;
+    }
+    byte = "\x1b[";
+    if (s.numero != 0) {
+      byte += std::to_string(s.numero);
+    } else if (modificatori != 1) {
+      byte += '1';
+    }
+    if (modificatori != 1) {
+      byte += ';' + std::to_string(modificatori);
+    }
+    return byte + s.finale;
+  }
+  return "\x1b[0~";
+}
 
 }  // namespace tasto

@@ -8,6 +8,7 @@
 #define PERSONALE_CONSOLE_TASTO_H_
 
 #include <cstddef>
+#include <string>
 #include <string_view>
 
 namespace tasto {
@@ -25,18 +26,24 @@ namespace tasto {
 
 inline constexpr char nessunCarattere = '\0';
 
-// A key press as the Windows console reports it: the character it types (0
-// for keys that type none, such as arrows and F1-F12) and whether Alt or Ctrl
-// was held. Only a plain 7-bit character counts; anything else, Alt-1 and
-// Ctrl-E included, gives `nessunCarattere`, as it does on a terminal.
-[[nodiscard]] constexpr char carattereConsole(char32_t carattere, bool conAltOCtrl) {
-  if (conAltOCtrl || carattere == 0 || carattere >= 0x80) {
-    return nessunCarattere;
-  }
-  return static_cast<char>(carattere);
-}
+// A key press as the Windows console reports it, as the bytes a terminal
+// sends for it, so that one decoder and one line editor serve both:
+// `carattere` is the character it types (0 for keys that type none, such
+// as arrows and F1-F12), `tastoVirtuale` its virtual-key code, and the
+// modifiers held. Alt with a character sends Esc before it; AltGr (Alt and
+// Ctrl together) types its character plainly. Keys without a character
+// send the xterm sequence, with the modifiers as its parameter; other keys
+// send "\x1b[0~", one key that means nothing.
+struct TastoConsole {
+  char32_t carattere = 0;
+  unsigned tastoVirtuale = 0;
+  bool maiuscole = false;
+  bool alt = false;
+  bool ctrl = false;
+};
+[[nodiscard]] std::string sequenzaConsole(const TastoConsole& tasto);
 
-// The longest key this decoder waits for; longer runs are cut there.
+// The longest key this decoder waits for; a longer unfinished one is cut there.
 inline constexpr std::size_t lunghezzaMassima = 32;
 
 }  // namespace tasto

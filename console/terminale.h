@@ -1,27 +1,35 @@
-// The console as the menu sees it: a screen to blank and a keyboard that
-// gives one key press at a time, without echo and without Enter.
+// The console as the menu sees it: a screen to blank, a keyboard that gives
+// one key press at a time without echo and without Enter, and, when standard
+// input is that same terminal, the words typed at a question.
 //
-// Keys come from the terminal itself, never from std::cin, so the words
-// typed at a field question and the keys pressed at the menu never mix.
-// When standard input is the same console, this layer also reads the words
-// for std::cin: lines typed ahead of a key wait stay answers for the next
-// questions, and bytes that arrive during a key wait never reach a word.
-// One implementation per platform: terminale_posix.cpp, terminale_windows.cpp.
+// The layer reads every byte of the terminal itself, so keys and words never
+// mix: a key wait takes one key press, and what a question takes is a line
+// typed (and edited, as at a shell prompt) while the question is on the
+// screen, or typed or pasted ahead. Text that the terminal marks as pasted,
+// or that arrives at a key wait in one piece with a line end, is words for
+// the next questions and never a key; it is shown when a question takes it.
+// While the program reads, the terminal is in the layer's own mode; every
+// way out, a signal or a stop included, puts it back as it was found.
+//
+// The policy is in terminale.cpp; what each platform must provide is in
+// piattaforma.h.
 
 #ifndef PERSONALE_CONSOLE_TERMINALE_H_
 #define PERSONALE_CONSOLE_TERMINALE_H_
 
 #include <string_view>
 
+#include "console/piattaforma.h"
+
 namespace terminale {
 
-// Readies the keyboard for attendiTasto and, when standard input is the
-// console, std::cin. Returns false when the program has no terminal to read
-// keys from; nothing else here may be called then.
-bool apri();
+// Readies the keyboard, standard output and, when it is the terminal,
+// standard input. Returns false when the program has no terminal to read
+// keys from; nothing else here may be called then. From here on, output
+// that cannot be written throws Guasto, from std::cout too.
+[[nodiscard]] bool apri();
 
 // Blanks the console; what is printed next starts at its top-left corner.
-// Goes out with the rest of std::cout's pending text.
 void pulisci();
 
 // The bytes that blank a terminal that reads ANSI escape sequences: cursor
@@ -30,18 +38,17 @@ inline constexpr std::string_view kSequenzaPulisci = "\x1b[H\x1b[2J";
 
 // Flushes std::cout, then waits for one key press and returns its
 // character, or tasto::nessunCarattere for a key that gives several bytes
-// (arrows, function keys, accented letters). Bytes that arrive with the key
-// are dropped. The terminal's own settings are back as they were when this
-// returns, and also when a signal ends or suspends the program during the
-// wait. If the terminal goes away, the program ends with status 1.
+// (arrows, function keys, accented letters). Whatever arrives together with
+// the key is dropped, unless it is pasted text. Throws Guasto when the
+// terminal has gone.
 [[nodiscard]] char attendiTasto();
 
-// Flushes std::cout before the program ends.
+// The normal end: flushes std::cout and puts the terminal back.
 void chiudi();
 
-// Output that cannot be written (a full disk, a closed pipe) is found at
-// every flush made here and before a word is awaited: the program then says
-// so on standard error and ends with status 1.
+// After a failure: puts the terminal back, says `messaggio` on standard
+// error and gives the exit status, 1.
+[[nodiscard]] int termina(const char* messaggio) noexcept;
 
 }  // namespace terminale
 

@@ -1,18 +1,16 @@
-// Terminal layer for POSIX terminals.
+// The terminal layer's mechanism on POSIX terminals.
 //
-// Keys are read from the controlling terminal (/dev/tty) in non-canonical
-// mode without echo, switched on for the wait alone; the settings found are
-// put back after every key, and by the signal handlers when a signal ends
-// or suspends the program meanwhile.
-//
-// When standard input is that same terminal, keys and words share one input
-// queue. Words are then read a line at a time (IngressoARighe), and before
-// every key wait the lines already typed are taken in (they are answers, not keys),
-// and each wait throws away whatever arrives with its key, so a byte typed
-// unseen while echo was off never becomes part of a word.
+// The controlling terminal (/dev/tty) is read directly, in non-canonical
+// mode without echo, from the first read to the end of the run; the
+// settings found are put back on every way out: the end, a failure, any
+// signal that ends the program, and a stop (Ctrl-Z), after which they are
+// read again and the own mode set again. The settings are only ever read
+// while the program is in the foreground: in the background it stops, as
+// vi does, until it is brought back.
 
 #include <fcntl.h>
-#include <poll.h>
+#include <sys/ioctl.h>
+#include <sys/select.h>
 #include <termios.h>
 #include <unistd.h>
 
@@ -20,67 +18,121 @@
 #include <cerrno>
 #include <chrono>
 #include <csignal>
-#include <cstdlib>
-#include <iostream>
-#include <string>
+#include <string_view>
 
-#include "console/righe.h"
-#include "console/tasto.h"
-#include "console/terminale.h"
+#include "console/piattaforma.h"
 
-namespace terminale {
+namespace terminale::piattaforma {
 namespace {
 
 using Orologio = std::chrono::steady_clock;
 
-// A lone Esc is a key of its own once this passes without another byte, so
-// that it ends a pause at once.
-constexpr int kAttesaEscMs = 50;
-// The longest gap between two bytes of one key (a slow link, a loaded
-// machine); also how long after a lone Esc the rest of its sequence may
-// still come and be taken as part of it.
-constexpr int kAttesaSequenzaMs = 500;
+constexpr std::string_view kIncollaSi = "\x1b[?2004h";
+constexpr std::string_view kIncollaNo = "\x1b[?2004l";
 
-constexpr unsigned char kEsc = 0x1b;
+// Signals whose default action ends the program. Those that are ignored by
+// default on some systems (SIGIO and SIGINFO on BSD and macOS) are not here.
+constexpr std::array kTerminano {
+  SIGHUP, SIGINT, SIGQUIT, SIGILL, SIGTRAP, SIGABRT, SIGBUS, SIGFPE, SIGUSR1, SIGSEGV, SIGUSR2,
+      SIGALRM, SIGTERM, SIGXCPU, SIGXFSZ, SIGPROF, SIGSYS, SIGVTALRM,
+#ifdef SIGSTKFLT
+      SIGSTKFLT,
+#endif
+#ifdef SIGPWR
+      SIGPWR,
+#endif
+#ifdef SIGEMT
+      SIGEMT,
+#endif
+#if defined(__linux__) && defined(SIGIO)
+      SIGIO,
+#endif
+};
 
 int fdTerminale = -1;
-// Written before `inAttesa` is set and only read while it is, so that the
-// handlers always see whole values.
+bool ingresso = false;
+bool uscita = false;
+
+// What the signal handlers need: the settings found, the ones set, and
+// whether the program holds the terminal now or is to take it back.
 termios trovate{};
-termios perTasto{};
-volatile std::sig_atomic_t inAttesa = 0;
+termios nostre{};
+volatile std::sig_atomic_t preso = 0;
+volatile std::sig_atomic_t daRiprendere = 0;
+volatile std::sig_atomic_t ripreso = 0;
 
-void rimettiTrovate() {
-  if (inAttesa != 0) {
-    tcsetattr(fdTerminale, TCSANOW, &trovate);
+// Writes all of `byte`; false when it could not. Async-signal-safe.
+bool scriviTutto(int fd, std::string_view byte) noexcept {
+  while (!byte.empty()) {
+    const ssize_t n = write(fd, byte.data(), byte.size());
+    if (n > 0) {
+      byte.remove_prefix(static_cast<std::size_t>(n));
+    } else if (n < 0 && errno != EINTR) {
+      return false;
+    }
   }
-}
-
-// One read of standard input in the terminal's line mode: one line, or
-// what Ctrl-D or a switch of mode pushes. False at the end of input (Ctrl-D
-// on an empty line) or when the terminal has gone.
-bool leggiRiga(std::string& testo) {
-  std::array<char, 4096> blocco{};
-  ssize_t n = 0;
-  do {
-    n = read(STDIN_FILENO, blocco.data(), blocco.size());
-  } while (n < 0 && errno == EINTR);
-  if (n <= 0) {
-    return false;
-  }
-  testo.append(blocco.data(), static_cast<std::size_t>(n));
   return true;
 }
 
-// True when the terminal holds a whole line: in line mode it reports input
-// only then (or at an end of input).
-bool rigaPronta() {
-  pollfd richiesta{STDIN_FILENO, POLLIN, 0};
-  return poll(&richiesta, 1, 0) > 0 && (richiesta.revents & (POLLIN | POLLHUP)) != 0;
+bool uguali(const termios& a, const termios& b) noexcept {
+  bool stesse = a.c_iflag == b.c_iflag && a.c_oflag == b.c_oflag && a.c_cflag == b.c_cflag &&
+                a.c_lflag == b.c_lflag;
+  for (std::size_t i = 0; i < NCCS; ++i) {
+    stesse = stesse && a.c_cc[i] == b.c_cc[i];
+  }
+  return stesse;
 }
 
-IngressoARighe ingresso(leggiRiga);
-bool ingressoDalTerminale = false;
+// Keeps the settings the terminal has now as those to put back, unless
+// they are still the program's own (stopped and continued with nobody
+// touching the terminal meanwhile). Async-signal-safe.
+bool leggiTrovate() noexcept {
+  termios attuali{};
+  if (tcgetattr(fdTerminale, &attuali) != 0) {
+    return false;
+  }
+  if (!uguali(attuali, nostre)) {
+    trovate = attuali;
+  }
+  return true;
+}
+
+// Keys one by one, without echo or line editing; Ctrl-C, Ctrl-\ and Ctrl-Z
+// still signal; Ctrl-S and Ctrl-Q are keys, not flow control; pastes
+// marked. Async-signal-safe.
+bool modoProprio() noexcept {
+  nostre = trovate;
+  nostre.c_lflag &= ~static_cast<tcflag_t>(ICANON | ECHO | ECHONL | IEXTEN);
+  nostre.c_iflag &= ~static_cast<tcflag_t>(IXON | ICRNL | INLCR | IGNCR | ISTRIP);
+  nostre.c_cc[VMIN] = 1;
+  nostre.c_cc[VTIME] = 0;
+  preso = 1;
+  if (tcsetattr(fdTerminale, TCSANOW, &nostre) != 0) {
+    preso = 0;
+    return false;
+  }
+  static_cast<void>(scriviTutto(fdTerminale, kIncollaSi));
+  return true;
+}
+
+// Async-signal-safe.
+void rimetti() noexcept {
+  if (preso != 0) {
+    preso = 0;
+    tcsetattr(fdTerminale, TCSANOW, &trovate);
+    static_cast<void>(scriviTutto(fdTerminale, kIncollaNo));
+  }
+}
+
+bool inPrimoPiano() noexcept { return tcgetpgrp(fdTerminale) == getpgrp(); }
+
+void installa(int segnale, void (*gestore)(int)) {
+  struct sigaction azione {};
+  azione.sa_handler = gestore;
+  sigemptyset(&azione.sa_mask);
+  azione.sa_flags = SA_RESTART;
+  sigaction(segnale, &azione, nullptr);
+}
 
 void sbloccaEAlzaConAzionePredefinita(int segnale) {
   struct sigaction predefinita {};
@@ -94,37 +146,38 @@ void sbloccaEAlzaConAzionePredefinita(int segnale) {
   static_cast<void>(raise(segnale));
 }
 
-void installa(int segnale, void (*gestore)(int)) {
-  struct sigaction azione {};
-  azione.sa_handler = gestore;
-  sigemptyset(&azione.sa_mask);
-  azione.sa_flags = SA_RESTART;
-  sigaction(segnale, &azione, nullptr);
-}
-
 // Ends the program the way the signal would have, so that the parent sees
 // how it ended, with the terminal as it was found.
 void allaFine(int segnale) {
-  rimettiTrovate();
+  rimetti();
   sbloccaEAlzaConAzionePredefinita(segnale);
 }
 
-// Ctrl-Z: hand the shell a normal terminal and stop.
+// Ctrl-Z: hand the shell the terminal as found, and stop.
 void allaSospensione(int segnale) {
   const int errnoSalvato = errno;
-  rimettiTrovate();
+  if (preso != 0) {
+    daRiprendere = 1;
+  }
+  rimetti();
   sbloccaEAlzaConAzionePredefinita(segnale);
   installa(segnale, allaSospensione);
   errno = errnoSalvato;
 }
 
-// Continued after any stop (Ctrl-Z, SIGSTOP from a debugger or kill): the
-// shell has put line mode back, so a key still awaited needs single-key
-// mode again.
+// Continued after any stop (Ctrl-Z, or SIGSTOP from a debugger or kill): in
+// the foreground the settings are read again, as the shell has left them,
+// and the own mode set; in the background the terminal is taken at the
+// next read, which stops the program until it is in the foreground.
 void allaRipresa(int /*segnale*/) {
   const int errnoSalvato = errno;
-  if (inAttesa != 0) {
-    tcsetattr(fdTerminale, TCSANOW, &perTasto);
+  if (preso != 0 || daRiprendere != 0) {
+    preso = 0;
+    daRiprendere = 1;
+    if (inPrimoPiano() && leggiTrovate() && modoProprio()) {
+      daRiprendere = 0;
+    }
+    ripreso = 1;
   }
   errno = errnoSalvato;
 }
@@ -139,135 +192,80 @@ void installaSeNonIgnorato(int segnale, void (*gestore)(int)) {
   installa(segnale, gestore);
 }
 
-// Every signal whose default action ends the program.
-bool terminaIlProgramma(int segnale) {
-  switch (segnale) {
-    case SIGKILL:
-    case SIGSTOP:
-    case SIGTSTP:
-    case SIGTTIN:
-    case SIGTTOU:
-    case SIGCONT:
-    case SIGCHLD:
-    case SIGURG:
-    case SIGWINCH:
-      return false;
-    default:
-      return segnale < 32 || (segnale >= SIGRTMIN && segnale <= SIGRTMAX);
-  }
+// SIGTTOU that cannot stop the program lets it use the terminal from the
+// background, as the system does.
+bool sigttouSenzaEffetto() {
+  struct sigaction attuale {};
+  sigset_t bloccati{};
+  sigprocmask(SIG_BLOCK, nullptr, &bloccati);
+  return (sigaction(SIGTTOU, nullptr, &attuale) == 0 && attuale.sa_handler == SIG_IGN) ||
+         sigismember(&bloccati, SIGTTOU) == 1;
 }
 
-[[noreturn]] void terminalePerso() {
-  rimettiTrovate();
-  inAttesa = 0;
-  std::exit(1);
-}
-
-int millisecondiFino(Orologio::time_point limite) {
-  const auto resto =
-      std::chrono::duration_cast<std::chrono::milliseconds>(limite - Orologio::now()).count();
-  return resto > 0 ? static_cast<int>(resto) : 0;
-}
-
-// Reads one byte, waiting at most `attesaMs` (forever when negative).
-// Returns 1 for a byte, 0 when the time ran out, -1 when the terminal is gone.
-int leggiByte(char& byte, int attesaMs) {
-  const auto limite = Orologio::now() + std::chrono::milliseconds(attesaMs);
-  for (;;) {
-    if (attesaMs >= 0) {
-      pollfd richiesta{fdTerminale, POLLIN, 0};
-      const int pronti = poll(&richiesta, 1, millisecondiFino(limite));
-      if (pronti < 0 && errno == EINTR) {
-        continue;
-      }
-      if (pronti == 0) {
-        return 0;
-      }
-      if (pronti < 0) {
-        return -1;
-      }
+void attendiPrimoPiano() {
+  while (!inPrimoPiano() && !sigttouSenzaEffetto()) {
+    // Touching the terminal from the background stops the program with
+    // SIGTTOU until the shell brings it back; a job that no shell can bring
+    // back (orphaned) is refused the terminal instead.
+    if (tcdrain(fdTerminale) != 0 && errno != EINTR) {
+      throw Guasto(kTerminalePerso);
     }
-    const ssize_t letti = read(fdTerminale, &byte, 1);
-    if (letti == 1) {
-      return 1;
-    }
-    if (letti < 0 && errno == EINTR) {
-      continue;
-    }
-    return -1;  // end of file or an error: the terminal has hung up
-  }
-}
-
-// Reads whatever the terminal holds right now, and forgets it.
-void scartaIlDisponibile() {
-  std::array<char, 256> blocco{};
-  pollfd richiesta{fdTerminale, POLLIN, 0};
-  while (poll(&richiesta, 1, 0) > 0 && (richiesta.revents & POLLIN) != 0) {
-    if (read(fdTerminale, blocco.data(), blocco.size()) <= 0) {
-      return;
+    if (!inPrimoPiano()) {
+      kill(0, SIGTTOU);
+      timeval pausa{0, 100000};
+      select(0, nullptr, nullptr, nullptr, &pausa);
     }
   }
 }
 
-// A lone Esc already taken as a key, and until when the rest of its
-// sequence (ESC, then "[3~" on a slow link) still belongs to it.
-bool escInSospeso = false;
-Orologio::time_point escFinoA;
-
-// Reads on until `letti` (at least one byte) holds a whole key, or until
-// its next byte is late: after kAttesaEscMs for a lone Esc, which is then
-// left pending for the rest of its sequence, after kAttesaSequenzaMs else.
-void completaTasto(std::string& letti) {
-  std::size_t lunghezza = tasto::lunghezza(letti);
-  while (lunghezza == 0) {
-    const bool soloEsc = letti.size() == 1;
-    char byte = 0;
-    const int esito = leggiByte(byte, soloEsc ? kAttesaEscMs : kAttesaSequenzaMs);
-    if (esito < 0) {
-      terminalePerso();
-    }
-    if (esito == 0) {
-      if (soloEsc) {
-        escInSospeso = true;
-        escFinoA = Orologio::now() + std::chrono::milliseconds(kAttesaSequenzaMs);
-      }
-      return;
-    }
-    letti.push_back(byte);
-    lunghezza = tasto::lunghezza(letti);
+// Waits for the terminal to have bytes until `limite` (without limit when
+// null): 1 when it has, 0 when the time ran out, -1 when a signal came.
+int attendiByte(const Orologio::time_point* limite) {
+  fd_set pronti;
+  FD_ZERO(&pronti);
+  FD_SET(fdTerminale, &pronti);
+  timeval resto{};
+  if (limite != nullptr) {
+    const auto us =
+        std::chrono::duration_cast<std::chrono::microseconds>(*limite - Orologio::now()).count();
+    resto.tv_sec = static_cast<time_t>(us > 0 ? us / 1000000 : 0);
+    resto.tv_usec = static_cast<suseconds_t>(us > 0 ? us % 1000000 : 0);
   }
-  letti.resize(lunghezza);  // a byte past the key goes with the rest of a burst
+  // select(), not poll(): macOS cannot poll a terminal.
+  const int esito =
+      select(fdTerminale + 1, &pronti, nullptr, nullptr, limite != nullptr ? &resto : nullptr);
+  if (esito < 0 && errno != EINTR) {
+    throw Guasto(kTerminalePerso);
+  }
+  return esito < 0 ? -1 : (esito > 0 ? 1 : 0);
 }
 
-// Reads the bytes of one key press. The rest of a sequence whose lone Esc
-// was already taken is read and passed over here, never returned as a key.
-std::string leggiTasto() {
-  for (;;) {
-    const bool seguito = escInSospeso && Orologio::now() < escFinoA;
-    escInSospeso = false;
-    char byte = 0;
-    const int esito = leggiByte(byte, seguito ? millisecondiFino(escFinoA) : -1);
-    if (esito < 0) {
-      terminalePerso();
-    }
-    if (esito == 0) {
-      continue;  // nothing followed the Esc: wait for a new key
-    }
-    // Another Esc is a new key; anything else continues the one taken.
-    const bool continuazione = seguito && static_cast<unsigned char>(byte) != kEsc;
-    std::string letti = continuazione ? std::string(1, static_cast<char>(kEsc)) : std::string();
-    letti.push_back(byte);
-    completaTasto(letti);
-    if (!continuazione) {
-      return letti;
-    }
+// Appends what the terminal holds; false when a signal came first.
+bool leggiByte(std::string& byte) {
+  std::array<char, 4096> blocco{};
+  const ssize_t n = read(fdTerminale, blocco.data(), blocco.size());
+  if (n > 0) {
+    byte.append(blocco.data(), static_cast<std::size_t>(n));
+    return true;
   }
+  if (n < 0 && (errno == EINTR || errno == EAGAIN)) {
+    return false;
+  }
+  throw Guasto(kTerminalePerso);  // end of file or an error: the terminal hung up
 }
 
 }  // namespace
 
 bool apri() {
-  fdTerminale = open("/dev/tty", O_RDONLY | O_NOCTTY | O_CLOEXEC);
+  // 0, 1 and 2 open before any other file, so that the terminal opened here
+  // is never taken for one of them: a closed one reads as empty and refuses
+  // writes.
+  for (int fd = STDIN_FILENO; fd <= STDERR_FILENO; ++fd) {
+    if (fcntl(fd, F_GETFD) == -1 && errno == EBADF && open("/dev/null", O_RDONLY) != fd) {
+      return false;
+    }
+  }
+  fdTerminale = open("/dev/tty", O_RDWR | O_NOCTTY | O_CLOEXEC);
   if (fdTerminale < 0) {
     return false;
   }
@@ -277,57 +275,93 @@ bool apri() {
     fdTerminale = -1;
     return false;
   }
-  for (int segnale = 1; segnale < NSIG; ++segnale) {
-    if (terminaIlProgramma(segnale)) {
-      installaSeNonIgnorato(segnale, allaFine);
-    }
+  for (const int segnale : kTerminano) {
+    installaSeNonIgnorato(segnale, allaFine);
   }
+#ifdef SIGRTMIN
+  for (int segnale = SIGRTMIN; segnale <= SIGRTMAX; ++segnale) {
+    installaSeNonIgnorato(segnale, allaFine);
+  }
+#endif
   installaSeNonIgnorato(SIGTSTP, allaSospensione);
   installa(SIGCONT, allaRipresa);
+  // A pipe without reader is a write that failed, reported like any other.
+  static_cast<void>(std::signal(SIGPIPE, SIG_IGN));
 
-  // Standard input is this same terminal when it is our controlling
-  // terminal: only that one reports a foreground process group to us.
-  if (isatty(STDIN_FILENO) != 0 && tcgetpgrp(STDIN_FILENO) != -1) {
-    ingressoDalTerminale = true;
-    std::cin.rdbuf(&ingresso);
-  }
+  // Only the controlling terminal reports a foreground process group to us.
+  ingresso = isatty(STDIN_FILENO) != 0 && tcgetpgrp(STDIN_FILENO) != -1;
+  uscita = isatty(STDOUT_FILENO) != 0 && tcgetpgrp(STDOUT_FILENO) != -1;
   return true;
 }
 
-void pulisci() { std::cout << kSequenzaPulisci; }
+bool ingressoDalTerminale() { return ingresso; }
 
-char attendiTasto() {
-  scriviTutto();
-  // Lines typed ahead are answers: take them in before keys are read.
-  while (ingressoDalTerminale && rigaPronta() && ingresso.prendiRiga()) {
-  }
+bool uscitaSulTerminale() { return uscita; }
 
-  if (tcgetattr(fdTerminale, &trovate) != 0) {
-    terminalePerso();
+void prendi() {
+  if (preso != 0) {
+    return;
   }
-  perTasto = trovate;
-  perTasto.c_lflag &= ~static_cast<tcflag_t>(ICANON | ECHO | IEXTEN);
-  perTasto.c_iflag &= ~static_cast<tcflag_t>(IXON);
-  perTasto.c_cc[VMIN] = 1;
-  perTasto.c_cc[VTIME] = 0;
-  inAttesa = 1;
-  // TCSANOW, not TCSAFLUSH: a key typed ahead is a key the user meant.
-  if (tcsetattr(fdTerminale, TCSANOW, &perTasto) != 0) {
-    terminalePerso();
+  attendiPrimoPiano();
+  if (!leggiTrovate() || !modoProprio()) {
+    throw Guasto(kTerminalePerso);
   }
-
-  const std::string tasto = leggiTasto();
-  // What came with the key (a second key of a burst, the rest of a paste)
-  // was typed unseen: it must not become the start of the next word.
-  scartaIlDisponibile();
-  tcsetattr(fdTerminale, TCSANOW, &trovate);
-  inAttesa = 0;
-  // Bytes that came between the last read and the switch back to line
-  // mode are handed over as a line of their own: still not a word.
-  scartaIlDisponibile();
-  return tasto::carattere(tasto);
+  daRiprendere = 0;
 }
 
-void chiudi() { scriviTutto(); }
+void rilascia() noexcept {
+  daRiprendere = 0;
+  rimetti();
+}
 
-}  // namespace terminale
+Lettura leggi(std::string& byte, int attesaMs) {
+  const auto limite = Orologio::now() + std::chrono::milliseconds(attesaMs);
+  for (;;) {
+    if (ripreso != 0) {
+      ripreso = 0;
+      return Lettura::ripreso;
+    }
+    prendi();
+    const int pronto = attendiByte(attesaMs < 0 ? nullptr : &limite);
+    if (pronto == 0) {
+      return Lettura::scaduto;
+    }
+    if (pronto > 0 && leggiByte(byte)) {
+      return Lettura::letto;
+    }
+  }
+}
+
+void scrivi(std::string_view byte) {
+  if (!scriviTutto(fdTerminale, byte)) {
+    throw Guasto(kTerminalePerso);
+  }
+}
+
+bool scriviUscita(std::string_view byte) { return scriviTutto(STDOUT_FILENO, byte); }
+
+std::size_t leggiIngresso(char* dove, std::size_t quanti) {
+  for (;;) {
+    const ssize_t n = read(STDIN_FILENO, dove, quanti);
+    if (n >= 0) {
+      return static_cast<std::size_t>(n);
+    }
+    if (errno != EINTR) {
+      return 0;
+    }
+  }
+}
+
+std::size_t colonne() {
+  winsize finestra{};
+  if (ioctl(fdTerminale, TIOCGWINSZ, &finestra) == 0 && finestra.ws_col > 0) {
+    return finestra.ws_col;
+  }
+  return 80;
+}
+
+bool pulisceLoSchermo() { return false; }
+
+void pulisci() {}
+
+}  // namespace terminale::piattaforma

@@ -1,208 +1,61 @@
-// Terminal layer for the Windows console.
+// The terminal layer's mechanism on the Windows console.
 //
-// Keys are the console's own key-down events (ReadConsoleInputW), read with
-// line input, echo and Ctrl-C processing off for the wait alone; the modes
-// found are put back after every key. A key press is one key whatever it
-// sends, and only a plain 1, 2, 3 or e, without Alt or Ctrl, is a choice.
+// Keys are the console's own key-down events (ReadConsoleInputW), turned
+// into the bytes a terminal sends for them (tasto::sequenzaConsole), so that
+// the policy and the line editor are the same as on POSIX terminals. While
+// the program reads, line input and echo are off and the screen reads the
+// editor's VT sequences; the modes found are put back on every way out, and
+// by a console control handler before Ctrl-C, Ctrl-Break or a closed window
+// ends the program.
 //
-// When standard input is the console, words are read as UTF-16 lines
-// (ReadConsoleW) and kept in UTF-8, so the 30-byte rule counts the same
-// bytes as on other platforms; lines typed ahead of a key wait stay answers,
-// and events that arrive with a key are dropped. When standard output is
-// the console, text goes out as UTF-16 (WriteConsoleW) so every letter shows
-// as typed. Redirected streams are bytes as they are, in binary mode. The
-// screen is cleared with the console API, never by starting a command
-// interpreter.
+// Text on the console goes out as UTF-16 (WriteConsoleW), so every letter
+// shows as typed; redirected standard input and output are bytes as they
+// are. The screen is cleared with the console API, never by starting a
+// command interpreter.
 
 #ifndef NOMINMAX
 #define NOMINMAX
 #endif
-#include <fcntl.h>
-#include <io.h>
 #include <windows.h>
 
-#include <array>
-#include <cstdio>
-#include <cstdlib>
-#include <iostream>
-#include <streambuf>
 #include <string>
 #include <vector>
 
-#include "console/righe.h"
+#include "console/piattaforma.h"
 #include "console/tasto.h"
-#include "console/terminale.h"
 
-namespace terminale {
+namespace terminale::piattaforma {
 namespace {
 
-HANDLE tastiera = INVALID_HANDLE_VALUE;
-// The keyboard's modes as found, while a key is awaited.
-DWORD modoTrovato = 0;
-volatile LONG inAttesa = 0;
+HANDLE tastiera = INVALID_HANDLE_VALUE;  // the console's input (CONIN$)
+HANDLE schermo = INVALID_HANDLE_VALUE;   // the console's screen (CONOUT$)
+HANDLE uscitaStd = INVALID_HANDLE_VALUE;
+HANDLE ingressoStd = INVALID_HANDLE_VALUE;
+bool ingresso = false;
+bool uscita = false;
 
-// Ctrl-Break, a closed window, a logoff: the console ends the program, but
-// first gets its modes back. Returning FALSE lets the default handler act.
+// The modes found, while the program holds the console; also read by the
+// control handler, which runs on a thread of its own.
+DWORD tastieraTrovata = 0;
+DWORD schermoTrovato = 0;
+bool schermoConModo = false;
+volatile LONG preso = 0;
+
+void rimetti() noexcept {
+  if (InterlockedExchange(&preso, 0) != 0) {
+    SetConsoleMode(tastiera, tastieraTrovata);
+    if (schermoConModo) {
+      SetConsoleMode(schermo, schermoTrovato);
+    }
+  }
+}
+
+// Ctrl-C, Ctrl-Break, a closed window, a logoff: the console ends the
+// program, but first gets its modes back. Returning FALSE lets the default
+// handler act.
 BOOL WINAPI allaChiusura(DWORD /*evento*/) {
-  if (inAttesa != 0) {
-    SetConsoleMode(tastiera, modoTrovato);
-  }
+  rimetti();
   return FALSE;
-}
-
-constexpr DWORD kStatoCtrlC = 0xC000013AUL;  // how a console program ends on Ctrl-C
-
-// UTF-16 from the console as UTF-8; a high surrogate whose partner has not
-// come yet waits in `inSospeso`.
-std::string comeUtf8(const wchar_t* testo, std::size_t lunghezza, std::wstring& inSospeso) {
-  std::wstring tutto = inSospeso + std::wstring(testo, lunghezza);
-  inSospeso.clear();
-  if (!tutto.empty() && tutto.back() >= 0xD800 && tutto.back() <= 0xDBFF) {
-    inSospeso = tutto.back();
-    tutto.pop_back();
-  }
-  if (tutto.empty()) {
-    return {};
-  }
-  const int n = WideCharToMultiByte(CP_UTF8, 0, tutto.data(), static_cast<int>(tutto.size()),
-                                    nullptr, 0, nullptr, nullptr);
-  std::string risultato(static_cast<std::size_t>(n), '\0');
-  WideCharToMultiByte(CP_UTF8, 0, tutto.data(), static_cast<int>(tutto.size()), risultato.data(), n,
-                      nullptr, nullptr);
-  return risultato;
-}
-
-// How many leading bytes of `testo` are whole UTF-8 characters; an
-// incomplete one at the end waits for the rest.
-std::size_t interiUtf8(const std::string& testo) {
-  std::size_t fine = testo.size();
-  for (std::size_t indietro = 1; indietro <= 3 && indietro <= testo.size(); ++indietro) {
-    const auto b = static_cast<unsigned char>(testo[testo.size() - indietro]);
-    if ((b & 0xC0) == 0x80) {
-      continue;  // a continuation byte: look further back for the lead
-    }
-    std::size_t attesi = 1;
-    if (b >= 0xF0) {
-      attesi = 4;
-    } else if (b >= 0xE0) {
-      attesi = 3;
-    } else if (b >= 0xC0) {
-      attesi = 2;
-    }
-    if (attesi > indietro) {
-      fine = testo.size() - indietro;
-    }
-    break;
-  }
-  return fine;
-}
-
-// Standard output on the console: UTF-8 text written as UTF-16.
-class UscitaConsole final : public std::streambuf {
- public:
-  explicit UscitaConsole(HANDLE schermo_) : schermo(schermo_) {}
-
- protected:
-  int_type overflow(int_type c) override {
-    if (!traits_type::eq_int_type(c, traits_type::eof())) {
-      dati.push_back(traits_type::to_char_type(c));
-    }
-    return traits_type::not_eof(c);
-  }
-  std::streamsize xsputn(const char* s, std::streamsize n) override {
-    dati.append(s, static_cast<std::size_t>(n));
-    return n;
-  }
-  int sync() override {
-    const std::size_t interi = interiUtf8(dati);
-    if (interi == 0) {
-      return 0;
-    }
-    const int n =
-        MultiByteToWideChar(CP_UTF8, 0, dati.data(), static_cast<int>(interi), nullptr, 0);
-    std::wstring testo(static_cast<std::size_t>(n), L'\0');
-    MultiByteToWideChar(CP_UTF8, 0, dati.data(), static_cast<int>(interi), testo.data(), n);
-    dati.erase(0, interi);
-    const wchar_t* resto = testo.data();
-    DWORD daScrivere = static_cast<DWORD>(testo.size());
-    while (daScrivere > 0) {
-      DWORD scritti = 0;
-      if (WriteConsoleW(schermo, resto, daScrivere, &scritti, nullptr) == 0 || scritti == 0) {
-        return -1;
-      }
-      resto += scritti;
-      daScrivere -= scritti;
-    }
-    return 0;
-  }
-
- private:
-  HANDLE schermo;
-  std::string dati;
-};
-
-HANDLE datiConsole = INVALID_HANDLE_VALUE;
-std::wstring surrogatoInSospeso;
-
-// One line of standard input from the console (ReadConsoleW), as UTF-8 with
-// the line ended by LF as elsewhere. False at the end of input (a line that
-// starts with Ctrl-Z) or when the console has gone.
-bool leggiRiga(std::string& testo) {
-  std::array<wchar_t, 4096> blocco{};
-  DWORD letti = 0;
-  if (ReadConsoleW(datiConsole, blocco.data(), static_cast<DWORD>(blocco.size()), &letti,
-                   nullptr) == 0 ||
-      letti == 0 || blocco[0] == 0x1A) {
-    return false;
-  }
-  std::string riga = comeUtf8(blocco.data(), letti, surrogatoInSospeso);
-  if (riga.size() >= 2 && riga.compare(riga.size() - 2, 2, "\r\n") == 0) {
-    riga.erase(riga.size() - 2, 1);
-  }
-  testo += riga;
-  return true;
-}
-
-// True when a whole line, its Enter included, waits in the console input.
-bool rigaPronta() {
-  DWORD quanti = 0;
-  if (GetNumberOfConsoleInputEvents(datiConsole, &quanti) == 0 || quanti == 0) {
-    return false;
-  }
-  std::vector<INPUT_RECORD> eventi(quanti);
-  DWORD visti = 0;
-  if (PeekConsoleInputW(datiConsole, eventi.data(), quanti, &visti) == 0) {
-    return false;
-  }
-  for (DWORD i = 0; i < visti; ++i) {
-    const auto& e = eventi[i];
-    if (e.EventType == KEY_EVENT && e.Event.KeyEvent.bKeyDown != 0 &&
-        e.Event.KeyEvent.uChar.UnicodeChar == L'\r') {
-      return true;
-    }
-  }
-  return false;
-}
-
-// A line typed ahead is taken without echo: it was typed before the menu
-// now on the screen, and belongs to no line of it.
-bool prendiRigaSenzaEco(IngressoARighe& ingresso) {
-  DWORD modo = 0;
-  GetConsoleMode(datiConsole, &modo);
-  SetConsoleMode(datiConsole, modo & ~static_cast<DWORD>(ENABLE_ECHO_INPUT));
-  const bool presa = ingresso.prendiRiga();
-  SetConsoleMode(datiConsole, modo);
-  return presa;
-}
-
-IngressoARighe ingresso(leggiRiga);
-bool ingressoDallaConsole = false;
-
-std::streambuf* uscitaTrovata = nullptr;
-
-void rimettiUscita() {
-  std::cout.flush();
-  std::cout.rdbuf(uscitaTrovata);
 }
 
 bool soloModificatore(WORD tasto) {
@@ -221,20 +74,93 @@ bool soloModificatore(WORD tasto) {
   }
 }
 
-// Waits for the next key press and returns its event.
-KEY_EVENT_RECORD leggiTasto() {
-  for (;;) {
-    INPUT_RECORD evento{};
-    DWORD letti = 0;
-    if (ReadConsoleInputW(tastiera, &evento, 1, &letti) == 0) {
-      std::exit(1);  // the console has gone
+// A high surrogate whose partner is still to come.
+wchar_t altoInSospeso = 0;
+
+// The bytes of one key-down event; nothing for other events.
+void traduci(const INPUT_RECORD& evento, std::string& byte) {
+  if (evento.EventType != KEY_EVENT) {
+    return;
+  }
+  const KEY_EVENT_RECORD& k = evento.Event.KeyEvent;
+  if (k.bKeyDown == 0 || soloModificatore(k.wVirtualKeyCode)) {
+    return;
+  }
+  const wchar_t c = k.uChar.UnicodeChar;
+  char32_t carattere = c;
+  if (c >= 0xD800 && c <= 0xDBFF) {
+    altoInSospeso = c;
+    return;
+  }
+  if (c >= 0xDC00 && c <= 0xDFFF) {
+    if (altoInSospeso == 0) {
+      return;
     }
-    if (letti == 1 && evento.EventType == KEY_EVENT && evento.Event.KeyEvent.bKeyDown != 0 &&
-        !soloModificatore(evento.Event.KeyEvent.wVirtualKeyCode)) {
-      return evento.Event.KeyEvent;
-    }
+    carattere = 0x10000 + ((static_cast<char32_t>(altoInSospeso) - 0xD800) << 10) +
+                (static_cast<char32_t>(c) - 0xDC00);
+  }
+  altoInSospeso = 0;
+  const DWORD stato = k.dwControlKeyState;
+  tasto::TastoConsole tasto;
+  tasto.carattere = carattere;
+  tasto.tastoVirtuale = k.wVirtualKeyCode;
+  tasto.maiuscole = (stato & SHIFT_PRESSED) != 0;
+  tasto.alt = (stato & (LEFT_ALT_PRESSED | RIGHT_ALT_PRESSED)) != 0;
+  tasto.ctrl = (stato & (LEFT_CTRL_PRESSED | RIGHT_CTRL_PRESSED)) != 0;
+  const std::string sequenza = tasto::sequenzaConsole(tasto);
+  for (WORD volte = 0; volte < std::max<WORD>(k.wRepeatCount, 1); ++volte) {
+    byte += sequenza;
   }
 }
+
+std::wstring comeUtf16(std::string_view testo) {
+  if (testo.empty()) {
+    return {};
+  }
+  const int n =
+      MultiByteToWideChar(CP_UTF8, 0, testo.data(), static_cast<int>(testo.size()), nullptr, 0);
+  std::wstring risultato(static_cast<std::size_t>(n), L'\0');
+  MultiByteToWideChar(CP_UTF8, 0, testo.data(), static_cast<int>(testo.size()), risultato.data(),
+                      n);
+  return risultato;
+}
+
+// How many leading bytes of `testo` are whole UTF-8 characters; an
+// incomplete one at the end waits for the rest.
+std::size_t interiUtf8(std::string_view testo) {
+  for (std::size_t indietro = 1; indietro <= 3 && indietro <= testo.size(); ++indietro) {
+    const auto b = static_cast<unsigned char>(testo[testo.size() - indietro]);
+    if ((b & 0xC0) == 0x80) {
+      continue;  // a continuation byte: look further back for the lead
+    }
+    const std::size_t attesi = b >= 0xF0 ? 4 : b >= 0xE0 ? 3 : b >= 0xC0 ? 2 : 1;
+    return attesi > indietro ? testo.size() - indietro : testo.size();
+  }
+  return testo.size();
+}
+
+// Writes UTF-8 text on the console as UTF-16; a character cut at the end of
+// `testo` waits in `resto` for the next write.
+bool scriviSullaConsole(HANDLE dove, std::string_view testo, std::string& resto) {
+  std::string tutto = resto + std::string(testo);
+  const std::size_t interi = interiUtf8(tutto);
+  resto.assign(tutto, interi);
+  const std::wstring largo = comeUtf16(std::string_view(tutto).substr(0, interi));
+  const wchar_t* da = largo.data();
+  auto mancano = static_cast<DWORD>(largo.size());
+  while (mancano > 0) {
+    DWORD scritti = 0;
+    if (WriteConsoleW(dove, da, mancano, &scritti, nullptr) == 0 || scritti == 0) {
+      return false;
+    }
+    da += scritti;
+    mancano -= scritti;
+  }
+  return true;
+}
+
+std::string restoUscita;
+std::string restoEco;
 
 }  // namespace
 
@@ -245,72 +171,133 @@ bool apri() {
   if (tastiera == INVALID_HANDLE_VALUE || GetConsoleMode(tastiera, &modo) == 0) {
     return false;
   }
+  schermo = CreateFileW(L"CONOUT$", GENERIC_READ | GENERIC_WRITE,
+                        FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING, 0, nullptr);
   SetConsoleCtrlHandler(allaChiusura, TRUE);
-  const HANDLE uscita = GetStdHandle(STD_OUTPUT_HANDLE);
-  if (GetConsoleMode(uscita, &modo) != 0) {
-    static UscitaConsole suConsole(uscita);
-    uscitaTrovata = std::cout.rdbuf(&suConsole);
-    // Registered after suConsole exists, so it runs before suConsole goes:
-    // the runtime's own last flush of std::cout then finds its own buffer.
-    static_cast<void>(std::atexit(rimettiUscita));
-  } else {
-    static_cast<void>(_setmode(_fileno(stdout), _O_BINARY));
+  uscitaStd = GetStdHandle(STD_OUTPUT_HANDLE);
+  ingressoStd = GetStdHandle(STD_INPUT_HANDLE);
+  uscita = GetConsoleMode(uscitaStd, &modo) != 0;
+  ingresso = GetConsoleMode(ingressoStd, &modo) != 0;
+  return true;
+}
+
+bool ingressoDalTerminale() { return ingresso; }
+
+bool uscitaSulTerminale() { return uscita; }
+
+void prendi() {
+  if (preso != 0) {
+    return;
   }
-  datiConsole = GetStdHandle(STD_INPUT_HANDLE);
-  if (GetConsoleMode(datiConsole, &modo) != 0) {
-    ingressoDallaConsole = true;
-    std::cin.rdbuf(&ingresso);
-  } else {
-    static_cast<void>(_setmode(_fileno(stdin), _O_BINARY));
+  if (GetConsoleMode(tastiera, &tastieraTrovata) == 0) {
+    throw Guasto(kTerminalePerso);
+  }
+  schermoConModo = GetConsoleMode(schermo, &schermoTrovato) != 0;
+  InterlockedExchange(&preso, 1);
+  // Keys one by one without echo; Ctrl-C still ends the program.
+  const DWORD perTasti =
+      (tastieraTrovata &
+       ~static_cast<DWORD>(ENABLE_LINE_INPUT | ENABLE_ECHO_INPUT | ENABLE_VIRTUAL_TERMINAL_INPUT)) |
+      ENABLE_PROCESSED_INPUT;
+  if (SetConsoleMode(tastiera, perTasti) == 0) {
+    throw Guasto(kTerminalePerso);
+  }
+  // The line editor moves the cursor with VT sequences.
+  if (schermoConModo) {
+    SetConsoleMode(schermo,
+                   schermoTrovato | ENABLE_PROCESSED_OUTPUT | ENABLE_VIRTUAL_TERMINAL_PROCESSING);
+  }
+}
+
+void rilascia() noexcept { rimetti(); }
+
+Lettura leggi(std::string& byte, int attesaMs) {
+  const ULONGLONG limite = GetTickCount64() + static_cast<ULONGLONG>(attesaMs < 0 ? 0 : attesaMs);
+  for (;;) {
+    prendi();
+    DWORD attesa = INFINITE;
+    if (attesaMs >= 0) {
+      const ULONGLONG ora = GetTickCount64();
+      attesa = ora >= limite ? 0 : static_cast<DWORD>(limite - ora);
+    }
+    const DWORD esito = WaitForSingleObject(tastiera, attesa);
+    if (esito == WAIT_TIMEOUT) {
+      return Lettura::scaduto;
+    }
+    DWORD quanti = 0;
+    if (esito != WAIT_OBJECT_0 || GetNumberOfConsoleInputEvents(tastiera, &quanti) == 0) {
+      throw Guasto(kTerminalePerso);
+    }
+    if (quanti == 0) {
+      continue;
+    }
+    std::vector<INPUT_RECORD> eventi(quanti);
+    DWORD letti = 0;
+    if (ReadConsoleInputW(tastiera, eventi.data(), quanti, &letti) == 0) {
+      throw Guasto(kTerminalePerso);
+    }
+    const std::size_t prima = byte.size();
+    for (DWORD i = 0; i < letti; ++i) {
+      traduci(eventi[i], byte);
+    }
+    if (byte.size() > prima) {
+      return Lettura::letto;
+    }
+    // Key releases, focus, mouse or window events only: wait on.
+  }
+}
+
+void scrivi(std::string_view byte) {
+  if (!scriviSullaConsole(schermo, byte, restoEco)) {
+    throw Guasto(kTerminalePerso);
+  }
+}
+
+bool scriviUscita(std::string_view byte) {
+  if (uscita) {
+    return scriviSullaConsole(uscitaStd, byte, restoUscita);
+  }
+  while (!byte.empty()) {
+    DWORD scritti = 0;
+    if (WriteFile(uscitaStd, byte.data(), static_cast<DWORD>(byte.size()), &scritti, nullptr) ==
+            0 ||
+        scritti == 0) {
+      return false;
+    }
+    byte.remove_prefix(scritti);
   }
   return true;
 }
 
-void pulisci() {
-  const HANDLE schermo = GetStdHandle(STD_OUTPUT_HANDLE);
+std::size_t leggiIngresso(char* dove, std::size_t quanti) {
+  DWORD letti = 0;
+  if (ReadFile(ingressoStd, dove, static_cast<DWORD>(quanti), &letti, nullptr) == 0) {
+    return 0;  // the end of a pipe, or no standard input at all
+  }
+  return letti;
+}
+
+std::size_t colonne() {
   CONSOLE_SCREEN_BUFFER_INFO info{};
-  if (GetConsoleScreenBufferInfo(schermo, &info) == 0) {
-    // Output goes to a file or a pipe: the same bytes as elsewhere.
-    std::cout << kSequenzaPulisci;
+  if (GetConsoleScreenBufferInfo(schermo, &info) != 0 && info.dwSize.X > 0) {
+    return static_cast<std::size_t>(info.dwSize.X);
+  }
+  return 80;
+}
+
+bool pulisceLoSchermo() { return uscita; }
+
+void pulisci() {
+  CONSOLE_SCREEN_BUFFER_INFO info{};
+  if (GetConsoleScreenBufferInfo(uscitaStd, &info) == 0) {
     return;
   }
-  // What is pending belongs before the clearing.
-  scriviTutto();
   const DWORD celle = static_cast<DWORD>(info.dwSize.X) * static_cast<DWORD>(info.dwSize.Y);
   const COORD inizio{0, 0};
   DWORD scritte = 0;
-  FillConsoleOutputCharacterW(schermo, L' ', celle, inizio, &scritte);
-  FillConsoleOutputAttribute(schermo, info.wAttributes, celle, inizio, &scritte);
-  SetConsoleCursorPosition(schermo, inizio);
+  FillConsoleOutputCharacterW(uscitaStd, L' ', celle, inizio, &scritte);
+  FillConsoleOutputAttribute(uscitaStd, info.wAttributes, celle, inizio, &scritte);
+  SetConsoleCursorPosition(uscitaStd, inizio);
 }
 
-char attendiTasto() {
-  scriviTutto();
-  // Lines typed ahead are answers: take them in before keys are read.
-  while (ingressoDallaConsole && rigaPronta() && prendiRigaSenzaEco(ingresso)) {
-  }
-  if (GetConsoleMode(tastiera, &modoTrovato) == 0) {
-    std::exit(1);
-  }
-  inAttesa = 1;
-  SetConsoleMode(tastiera, modoTrovato & ~static_cast<DWORD>(ENABLE_LINE_INPUT | ENABLE_ECHO_INPUT |
-                                                             ENABLE_PROCESSED_INPUT));
-  const KEY_EVENT_RECORD tasto = leggiTasto();
-  // What came with the key was typed unseen: it is no word and no key.
-  FlushConsoleInputBuffer(tastiera);
-  SetConsoleMode(tastiera, modoTrovato);
-  inAttesa = 0;
-
-  const DWORD modificatori =
-      LEFT_ALT_PRESSED | RIGHT_ALT_PRESSED | LEFT_CTRL_PRESSED | RIGHT_CTRL_PRESSED;
-  const wchar_t carattere = tasto.uChar.UnicodeChar;
-  if (carattere == 3) {
-    // Ctrl-C: end the run as the console ends it, with the modes as found.
-    ExitProcess(kStatoCtrlC);
-  }
-  return tasto::carattereConsole(carattere, (tasto.dwControlKeyState & modificatori) != 0);
-}
-
-void chiudi() { scriviTutto(); }
-
-}  // namespace terminale
+}  // namespace terminale::piattaforma

@@ -82,25 +82,50 @@ TEST(Tasto, SoloITastiDiUnByteDannoUnCarattere) {
   }
 }
 
-TEST(Tasto, SullaConsoleWindowsSoloUnCarattereSempliceEUnaScelta) {
+TEST(Tasto, SullaConsoleWindowsUnTastoDaGliStessiByteDiUnTerminale) {
+  constexpr unsigned kNessuno = 0;
   const struct {
     const char* nome;
-    char32_t carattere;
-    bool conAltOCtrl;
-    char atteso;
+    tasto::TastoConsole tasto;
+    std::string byte;
+    char scelta;  // what it is at the menu
   } casi[] = {
-      {"1", U'1', false, '1'},
-      {"e", U'e', false, 'e'},
-      {"Alt+1", U'1', true, tasto::nessunCarattere},
-      {"Alt+3", U'3', true, tasto::nessunCarattere},
-      {"freccia, F5, Home", 0, false, tasto::nessunCarattere},
-      {"O accentata (0xD3)", U'\u00d3', false, tasto::nessunCarattere},
-      {"alfa (0x3B1)", U'\u03b1', false, tasto::nessunCarattere},
-      {"a accentata (0xE0)", U'\u00e0', false, tasto::nessunCarattere},
-      {"Esc", U'\x1b', false, '\x1b'},
+      {"1", {U'1', '1'}, "1", '1'},
+      {"e", {U'e', 'E'}, "e", 'e'},
+      {"Alt+1",
+       {U'1', '1', false, true, false},
+       "\x1b"
+       "1",
+       tasto::nessunCarattere},
+      {"Alt+e",
+       {U'e', 'E', false, true, false},
+       "\x1b"
+       "e",
+       tasto::nessunCarattere},
+      {"AltGr: Alt e Ctrl insieme", {U'3', '3', false, true, true}, "3", '3'},
+      {"Ctrl+A", {U'\x01', 'A', false, false, true}, "\x01", '\x01'},
+      {"Esc", {U'\x1b', 0x1B}, "\x1b", '\x1b'},
+      {"Invio", {U'\r', 0x0D}, "\r", '\r'},
+      {"O accentata (0xD3)", {U'\u00d3', kNessuno}, "\xc3\x93", tasto::nessunCarattere},
+      {"alfa (0x3B1)", {U'\u03b1', kNessuno}, "\xce\xb1", tasto::nessunCarattere},
+      {"emoji", {U'\U0001F600', kNessuno}, "\xf0\x9f\x98\x80", tasto::nessunCarattere},
+      {"freccia a sinistra", {0, 0x25}, "\x1b[D", tasto::nessunCarattere},
+      {"Home", {0, 0x24}, "\x1b[H", tasto::nessunCarattere},
+      {"Canc", {0, 0x2E}, "\x1b[3~", tasto::nessunCarattere},
+      {"F1", {0, 0x70}, "\x1bOP", tasto::nessunCarattere},
+      {"F5", {0, 0x74}, "\x1b[15~", tasto::nessunCarattere},
+      {"Ctrl+destra", {0, 0x27, false, false, true}, "\x1b[1;5C", tasto::nessunCarattere},
+      {"Maiusc+F1", {0, 0x70, true}, "\x1b[1;2P", tasto::nessunCarattere},
+      {"Ctrl+1, senza carattere", {0, '1', false, false, true}, "\x1b[0~", tasto::nessunCarattere},
   };
   for (const auto& caso : casi) {
-    EXPECT_EQ(tasto::carattereConsole(caso.carattere, caso.conAltOCtrl), caso.atteso) << caso.nome;
+    SCOPED_TRACE(caso.nome);
+    const std::string byte = tasto::sequenzaConsole(caso.tasto);
+    EXPECT_EQ(byte, caso.byte);
+    // The bytes are one whole key for the decoder, as a terminal's are (a
+    // lone Esc once no more bytes follow).
+    EXPECT_EQ(tasto::lunghezza(byte), byte == "\x1b" ? 0 : byte.size());
+    EXPECT_EQ(tasto::carattere(byte), caso.scelta);
   }
 }
 

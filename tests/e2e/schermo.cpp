@@ -27,7 +27,24 @@ void Schermo::metti(std::string cella) {
 
 void Schermo::sequenza(std::string_view parametri, char finale) {
   const int n = parametri.empty() ? 0 : std::atoi(std::string(parametri).c_str());
+  // Moves go by at least one; from the right margin they start at its cell.
+  const std::size_t passi = n > 0 ? static_cast<std::size_t>(n) : 1;
+  const std::size_t qui = std::min(colonna, colonne - 1);
   switch (finale) {
+    case 'A':
+      riga -= std::min(riga, passi);
+      colonna = qui;
+      break;
+    case 'B':
+      riga = std::min(riga + passi, righe - 1);
+      colonna = qui;
+      break;
+    case 'C':
+      colonna = std::min(qui + passi, colonne - 1);
+      break;
+    case 'D':
+      colonna = qui - std::min(qui, passi);
+      break;
     case 'H':
       riga = 0;
       colonna = 0;

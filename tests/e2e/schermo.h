@@ -14,8 +14,10 @@ class Schermo {
   explicit Schermo(std::size_t colonne = 80, std::size_t righe = 200);
 
   // Handles printable text (UTF-8 counted by characters), CR, LF, TAB, BS,
-  // and the CSI sequences H (cursor position), J (erase display) and
-  // K (erase line); other sequences are skipped.
+  // and the CSI sequences A, B, C, D (cursor up, down, right, left),
+  // H (cursor home), J (erase display) and K (erase line); other sequences
+  // are skipped. A row is left for the next one when a character is
+  // written past its end, as terminals wrap.
   void scrivi(std::string_view byte);
 
   // The screen's lines, joined by '\n', with trailing blanks and trailing

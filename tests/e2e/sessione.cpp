@@ -6,11 +6,13 @@
 #include <poll.h>
 #include <pty.h>
 #include <signal.h>
+#include <sys/ioctl.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 #include <utmp.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <cstdio>
@@ -18,6 +20,7 @@
 #include <cstring>
 #include <fstream>
 #include <stdexcept>
+#include <thread>
 
 #include "schermo.h"
 
@@ -58,9 +61,11 @@ void predefinito(int segnale) { signal(segnale, SIG_DFL); }
 // test, and on its word gives the terminal back and continues the job.
 // Ends with the job's status (128 + signal when a signal ended it).
 // Like a shell, it puts its own terminal settings back whenever the job
-// stops, however it was stopped.
+// stops, however it was stopped. A job started in the background gets the
+// terminal only when the test says so; meanwhile the shell keeps the
+// terminal in the mode a line editor reading commands uses.
 [[noreturn]] void guscio(const std::vector<std::string>& parole, int comandi, int notizie,
-                         int errori) {
+                         int errori, bool inSecondoPiano) {
   termios proprie{};
   tcgetattr(STDIN_FILENO, &proprie);
   signal(SIGTTOU, SIG_IGN);
@@ -69,7 +74,9 @@ void predefinito(int segnale) { signal(segnale, SIG_DFL); }
   const pid_t lavoro = fork();
   if (lavoro == 0) {
     setpgid(0, 0);
-    tcsetpgrp(STDIN_FILENO, getpid());
+    if (!inSecondoPiano) {
+      tcsetpgrp(STDIN_FILENO, getpid());
+    }
     predefinito(SIGTTOU);
     predefinito(SIGTTIN);
     predefinito(SIGTSTP);
@@ -77,7 +84,13 @@ void predefinito(int segnale) { signal(segnale, SIG_DFL); }
   }
   close(errori);
   setpgid(lavoro, lavoro);
-  tcsetpgrp(STDIN_FILENO, lavoro);
+  if (inSecondoPiano) {
+    termios perComandi = proprie;
+    perComandi.c_lflag &= ~static_cast<tcflag_t>(ICANON | ECHO);
+    tcsetattr(STDIN_FILENO, TCSADRAIN, &perComandi);
+  } else {
+    tcsetpgrp(STDIN_FILENO, lavoro);
+  }
   for (;;) {
     int stato = 0;
     if (waitpid(lavoro, &stato, WUNTRACED) < 0) {
@@ -99,6 +112,18 @@ void predefinito(int segnale) { signal(segnale, SIG_DFL); }
 }
 
 using Orologio = std::chrono::steady_clock;
+
+// True while process `pid` sleeps (waits for something) rather than runs.
+bool dorme(pid_t pid) {
+  std::ifstream file("/proc/" + std::to_string(pid) + "/stat");
+  std::string riga;
+  if (!std::getline(file, riga)) {
+    return false;
+  }
+  // "pid (name) S ...": the name may hold spaces and parentheses.
+  const std::size_t fine = riga.rfind(") ");
+  return fine != std::string::npos && fine + 2 < riga.size() && riga[fine + 2] == 'S';
+}
 
 }  // namespace
 
@@ -162,11 +187,13 @@ Sessione::Sessione(Opzioni opzioni_) : opzioni(std::move(opzioni_)) {
     const rlimit senzaCore{0, 0};
     setrlimit(RLIMIT_CORE, &senzaCore);
     if (opzioni.comeLavoro) {
-      guscio(parole, versoGuscio[0], dalGuscio[1], avvio[1]);
+      guscio(parole, versoGuscio[0], dalGuscio[1], avvio[1], opzioni.inSecondoPiano);
     }
     esegui(parole, avvio[1]);
   }
-  close(slave);
+  // Kept to see how much typed input the program has not read yet.
+  lato = slave;
+  fcntl(lato, F_SETFD, FD_CLOEXEC);
   close(avvio[1]);
   const int errore = erroreDiAvvio(avvio[0]);
   if (errore != 0) {
@@ -189,7 +216,7 @@ Sessione::~Sessione() {
     kill(pid, SIGKILL);
     waitpid(pid, nullptr, 0);
   }
-  for (const int fd : {master, comandi, notizie}) {
+  for (const int fd : {master, lato, comandi, notizie}) {
     if (fd >= 0) {
       close(fd);
     }
@@ -248,7 +275,15 @@ void Sessione::attendiCondizione(const char* cosa, const std::function<bool()>& 
 
 bool Sessione::attendeTasto() const {
   termios attuali{};
-  return master >= 0 && tcgetattr(master, &attuali) == 0 && (attuali.c_lflag & ICANON) == 0;
+  if (master < 0 || tcgetattr(master, &attuali) != 0 || (attuali.c_lflag & ICANON) != 0) {
+    return false;
+  }
+  int nonLetti = 0;
+  if (ioctl(lato, FIONREAD, &nonLetti) != 0 || nonLetti != 0) {
+    return false;
+  }
+  const pid_t programma = tcgetpgrp(master);
+  return programma > 0 && dorme(programma);
 }
 
 termios Sessione::impostazioni() const {
@@ -257,6 +292,12 @@ termios Sessione::impostazioni() const {
     throw std::runtime_error("tcgetattr");
   }
   return attuali;
+}
+
+void Sessione::imposta(const termios& nuove) {
+  if (tcsetattr(master, TCSANOW, &nuove) != 0) {
+    throw std::runtime_error("tcsetattr");
+  }
 }
 
 void Sessione::attendiAttesaTasto() {
@@ -296,6 +337,16 @@ void Sessione::digita(std::string_view testo) {
     } else {
       throw std::runtime_error("write sul terminale");
     }
+  }
+}
+
+void Sessione::digitaAPezzi(std::string_view testo, std::size_t pezzo, int pausaMs) {
+  while (!testo.empty()) {
+    const std::size_t n = std::min(pezzo, testo.size());
+    digita(testo.substr(0, n));
+    testo.remove_prefix(n);
+    leggiDisponibile(0);
+    std::this_thread::sleep_for(std::chrono::milliseconds(pausaMs));
   }
 }
 

@@ -30,6 +30,10 @@ class Sessione {
     // Run the program as a foreground job of a small job-control shell inside
     // the terminal's session, so that Ctrl-Z can stop it (see attendiSospensione()).
     bool comeLavoro = false;
+    // With comeLavoro: start it in the background, as "personale &" does,
+    // while the shell keeps the terminal in its own mode for reading
+    // commands; riprendi() then brings it to the foreground.
+    bool inSecondoPiano = false;
     // The program to run, and words put before it (a valgrind command line).
     std::string programma = PERSONALE;
     std::vector<std::string> prefisso;
@@ -56,6 +60,9 @@ class Sessione {
   void premiQuandoAttende(std::string_view byte);
   // Types text on the keyboard; "\r" is Enter.
   void digita(std::string_view testo);
+  // Sends text as a terminal sends a paste: in pieces of `pezzo` bytes,
+  // `pausaMs` apart (xterm: 128 bytes).
+  void digitaAPezzi(std::string_view testo, std::size_t pezzo, int pausaMs);
   // Waits until the program has printed `stampato` after the previous match
   // (as the terminal shows it: each LF preceded by CR).
   void attendi(std::string_view stampato);
@@ -65,14 +72,17 @@ class Sessione {
   // Renders all of it on a fresh screen.
   std::string schermo();
 
-  // True while the program's terminal is in single-key mode.
+  // True while the program waits for input: the terminal in its own mode,
+  // the program asleep, and every byte typed read.
   bool attendeTasto() const;
   // The terminal settings right now, and as they were before the start.
   termios impostazioni() const;
+  // Changes them, as stty does.
+  void imposta(const termios& nuove);
   const termios& impostazioniIniziali() const { return iniziali; }
 
   // With comeLavoro: waits until the job has stopped and the shell has
-  // taken the terminal back; then continues it in the foreground.
+  // taken the terminal back; then gives it the terminal and continues it.
   void attendiSospensione();
   void riprendi();
 
@@ -90,6 +100,7 @@ class Sessione {
 
   Opzioni opzioni;
   int master = -1;
+  int lato = -1;  // the program's side of the terminal
   pid_t pid = -1;
   int comandi = -1;  // to the job-control shell
   int notizie = -1;  // from the job-control shell
@@ -124,6 +135,11 @@ std::string motivoSeNonFunziona(const std::vector<std::string>& comando);
 
 // The menu screen as the program prints it, clearing included.
 inline const std::string kPulisci = "\x1b[H\x1b[2J";
+// Asking the terminal to mark pastes, and taking that back.
+inline const std::string kIncollaSi = "\x1b[?2004h";
+inline const std::string kIncollaNo = "\x1b[?2004l";
+// How a terminal marks pasted text.
+inline std::string incollato(const std::string& testo) { return "\x1b[200~" + testo + "\x1b[201~"; }
 inline const std::string kMenu =
     "\n\tmenu' \n\n\n\t1 - aggiungi manager\n\t2 - aggiungi impiegato al gruppo"
     "\n\t3 - visualizza manager\n\te - esci\n";

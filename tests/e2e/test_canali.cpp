@@ -34,18 +34,24 @@ std::string mostra(Sessione& s, const std::string& ultimo) {
   return s.schermo();
 }
 
+// Text that arrives at a key wait as one burst ends only after a quiet gap;
+// a person's next key comes later.
+void comeUnaPersona() { std::this_thread::sleep_for(milliseconds(300)); }
+
 TEST(Canali, LeRigheDigitateInAnticipoSonoRisposteUnTastoSenzaInvioEUnTasto) {
   const struct {
     const char* nome;
-    const char* incollato;  // pasted in one go at the first question
-    const char* tasto;      // pressed at the menu that follows, if any
-    const char* attesa;     // shown once the employee's entry waits
-    const char* digitato;
+    const char* digitato;  // typed in one go at the first question
+    const char* tasto;     // pressed at the menu that follows, if any
+    const char* attesa;    // shown once the employee's entry waits
+    const char* resto;     // typed there
     const char* nomeImpiegato;
   } casi[] = {
-      // The last line would end the run if it were taken as a key.
+      // The last line, with its Enter, is words: it answers the next
+      // question, shown after it; taken as a key it would end the run.
       {"una riga in piu'", "Anna\rBianchi\r50\rDirezione\r3000\rQuadro\re\r", "2",
-       "\tnome : \tcognome : ", "Rossi 30 Vendite 100\r", "e"},
+       "\tnome : e\n\tcognome : ", "Rossi 30 Vendite 100\r", "e"},
+      // A key without Enter after the last answer is still a key.
       {"2 senza invio", "Anna Bianchi 50 Direzione 3000 Quadro\r2", nullptr,
        "\n\tInserimento dati personali : \n\n\tnome : ", "e Rossi 30 Vendite 100\r", "e"},
   };
@@ -54,12 +60,13 @@ TEST(Canali, LeRigheDigitateInAnticipoSonoRisposteUnTastoSenzaInvioEUnTasto) {
     Sessione s;
     s.premi("1");
     s.attendi("\tnome : ");
-    s.digita(caso.incollato);
+    s.digita(caso.digitato);
     if (caso.tasto != nullptr) {
+      comeUnaPersona();
       s.premi(caso.tasto);
     }
     s.attendi(caso.attesa);
-    s.digita(caso.digitato);
+    s.digita(caso.resto);
     EXPECT_EQ(mostra(s, "stipendio : 100"),
               espandi(kManager + "1\n\n\tDipendenti del gruppo : \n\n\tdipendente 1\n" +
                       datiMostrati(caso.nomeImpiegato, "Rossi", "30", "Vendite", "100")));
@@ -73,21 +80,95 @@ TEST(Canali, CioCheArrivaConUnTastoNonEntraInUnaParola) {
   const struct {
     const char* nome;
     const char* raffica;  // sent at the menu in one write
+    const char* digitato;
+    const char* nomeMostrato;
   } casi[] = {
-      {"1 due volte", "11"},
-      {"1 e una freccia", "1\x1b[A"},
-      {"1 e una parola con invio", "1Zeta\r"},
+      {"1 due volte", "11", "Anna\rBianchi 50 Direzione 3000 Quadro\r", "Anna"},
+      {"1 e una freccia", "1\x1b[A", "Anna\rBianchi 50 Direzione 3000 Quadro\r", "Anna"},
+      // Keys with a line end in one write are a paste: words, never a
+      // choice; the next question takes them, shown after it.
+      {"1 e una parola con invio", "1Anna\r", "Bianchi 50 Direzione 3000 Quadro\r", "1Anna"},
   };
   for (const auto& caso : casi) {
     SCOPED_TRACE(caso.nome);
     Sessione s;
     s.premi(caso.raffica);
+    if (std::string_view(caso.raffica).ends_with("\r")) {
+      comeUnaPersona();
+      s.premiQuandoAttende("1");
+    }
     s.attendi("\tnome : ");
-    s.digita("Anna\r");
-    s.attendi("\tcognome : ");
-    s.digita("Bianchi 50 Direzione 3000 Quadro\r");
-    // What was stored is what the screen showed: "Anna", nothing before it.
-    EXPECT_EQ(mostra(s, "gruppo : 0\n"), espandi(kManager + "0\n"));
+    s.digita(caso.digitato);
+    // What was stored is what the screen showed: nothing before the name.
+    EXPECT_EQ(mostra(s, "gruppo : 0\n"),
+              espandi("\n\tDati del manager : \n" +
+                      datiMostrati(caso.nomeMostrato, "Bianchi", "50", "Direzione", "3000") +
+                      "\tlivello : Quadro\n\tdipendenti aggiunti al gruppo : 0\n"));
+    s.premi(" ");
+    s.premi("e");
+    EXPECT_TRUE(uscitoCon(s.attendiFine(), 0));
+  }
+}
+
+TEST(Canali, UnIncollatoEParoleDovunqueArrivi) {
+  std::string impiegati;
+  for (int i = 0; i < 5; ++i) {
+    impiegati += "Mario\rRossi\r35\rVendite\r850.75\r";
+  }
+  std::string righeE;
+  for (int i = 0; i < 2000; ++i) {
+    righeE += "e\r";  // each of them would end the run if it were a key
+  }
+  const std::string tutto = "Anna\rBianchi\r50\rDirezione\r3000\rQuadro\r" + impiegati + righeE;
+  // Past the kernel's 4,095-byte line: the words after it are kept.
+  const std::string rigaLunga =
+      "Anna Bianchi 50 Direzione 3000 " + std::string(6000, 'x') + " Quadro\r";
+  std::string gruppo = "5\n\n\tDipendenti del gruppo : ";
+  for (int i = 1; i <= 5; ++i) {
+    gruppo += "\n\n\tdipendente " + std::to_string(i) + "\n" +
+              datiMostrati("Mario", "Rossi", "35", "Vendite", "850.75");
+  }
+  const struct {
+    const char* nome;
+    bool alMenu;   // pasted at the menu, else at the first question
+    bool segnato;  // marked as a paste by the terminal
+    const std::string& testo;
+    int impiegati;
+  } casi[] = {
+      {"segnato, a una domanda", false, true, tutto, 5},
+      {"non segnato, a una domanda", false, false, tutto, 5},
+      {"segnato, al menu", true, true, tutto, 5},
+      {"non segnato, al menu", true, false, tutto, 5},
+      {"una riga lunga, a una domanda", false, false, rigaLunga, 0},
+      {"una riga lunga, al menu", true, true, rigaLunga, 0},
+  };
+  for (const auto& caso : casi) {
+    SCOPED_TRACE(caso.nome);
+    Sessione s;
+    s.attendi(kPulisci + kMenu);
+    if (!caso.alMenu) {
+      s.premi("1");
+      s.attendi("\tnome : ");
+    }
+    // In pieces of 128 bytes, 1 ms apart, as xterm sends a paste.
+    s.digitaAPezzi(caso.segnato ? incollato(caso.testo) : caso.testo, 128, 1);
+    if (caso.alMenu) {
+      comeUnaPersona();
+      s.premiQuandoAttende("1");
+    }
+    s.attendi(kPulisci + kMenu);
+    // Each pasted answer is shown after its question, as if typed then.
+    if (caso.impiegati > 0) {
+      EXPECT_NE(s.uscita().find(comeSulTerminale("\tnome : Anna\n\tcognome : Bianchi\n")),
+                std::string::npos);
+    }
+    comeUnaPersona();
+    for (int i = 0; i < caso.impiegati; ++i) {
+      s.premi("2");
+      s.attendi(kPulisci + kMenu);
+    }
+    EXPECT_EQ(mostra(s, caso.impiegati > 0 ? "850.75" : "gruppo : 0\n"),
+              espandi(kManager + (caso.impiegati > 0 ? gruppo : "0\n")));
     s.premi(" ");
     s.premi("e");
     EXPECT_TRUE(uscitoCon(s.attendiFine(), 0));
@@ -118,7 +199,7 @@ TEST(Canali, UnTastoSpezzatoDaUnCollegamentoLentoResta1Tasto) {
     s.premi("x");
     s.attendiAttesaTasto();
     // The Esc drew the menu again, "x" once more: no notice, no exit.
-    EXPECT_EQ(s.uscita(), menu + menu + menu);
+    EXPECT_EQ(s.uscita(), menu + kIncollaSi + menu + menu);
     s.premi("e");
     EXPECT_TRUE(uscitoCon(s.attendiFine(), 0));
   }
@@ -156,7 +237,6 @@ TEST(Canali, UnUscitaCheNonSiPuoScrivereEUnFallimento) {
   casi[0].opzioni.uscita = "/dev/full";
   casi[1].opzioni.senzaUscita = true;
   casi[2].opzioni.uscitaNellaPipe = pipeSenzaLettore[1];
-  casi[2].opzioni.ignorati = {SIGPIPE};
   for (const auto& caso : casi) {
     SCOPED_TRACE(caso.nome);
     Sessione s(caso.opzioni);

@@ -21,6 +21,7 @@ std::string soloLaChiamata(const std::string& riga) {
   return std::regex_replace(riga, pid, "", std::regex_constants::format_first_only);
 }
 
+// Each key is pressed once the program has shown what the one before it did.
 std::vector<std::string> chiamate(const std::vector<std::string>& tasti) {
   const FileTemporaneo registro;
   Sessione::Opzioni opzioni;
@@ -70,6 +71,31 @@ TEST(Chiamate, UnaScritturaPerMenuENessunProcesso) {
   }
   EXPECT_EQ(menu, 3);
   EXPECT_EQ(processi, 1) << "only the execve that starts the program";
+}
+
+TEST(Chiamate, OgniTastoDiUnaParolaSiVedeInUnaScrittura) {
+  if (const std::string motivo = motivoSeNonFunziona(kStrace); !motivo.empty()) {
+    GTEST_SKIP() << motivo;
+  }
+  // Six keys at the first question, one by one, then the other answers
+  // typed at once: seven writes to the terminal, besides the two that
+  // switch paste marking on and off.
+  const std::vector<std::string> tasti = {
+      "1", "A", "n", "a", "\x1b[D", "n", "\r", "Bianchi 50 Direzione 3000 Quadro\r", "e"};
+  int eco = 0;
+  int modo = 0;
+  for (const auto& riga : chiamate(tasti)) {
+    if (riga.rfind("write(", 0) != 0 || riga.rfind("write(1,", 0) == 0) {
+      continue;
+    }
+    if (riga.find("\\33[?2004") != std::string::npos) {
+      ++modo;
+    } else {
+      ++eco;
+    }
+  }
+  EXPECT_EQ(eco, 7);
+  EXPECT_EQ(modo, 2);
 }
 
 }  // namespace

@@ -43,7 +43,8 @@ TEST(Sessione, EAllaPrimaSchermataEsceSenzaAltro) {
   Sessione s;
   s.premi("e");
   EXPECT_TRUE(uscitoCon(s.attendiFine(), 0));
-  EXPECT_EQ(s.uscita(), comeSulTerminale(kPulisci + kMenu));
+  // Pastes are asked to be marked while the program reads, and no more after.
+  EXPECT_EQ(s.uscita(), comeSulTerminale(kPulisci + kMenu + kIncollaSi + kIncollaNo));
   EXPECT_TRUE(stesseImpostazioni(s.impostazioni(), s.impostazioniIniziali()));
 }
 
@@ -189,15 +190,15 @@ TEST(Sessione, ParoleDaUnFileTastiDalTerminale) {
       "\n\tInserimento dati personali : \n\n\tnome : \tcognome : \teta' : \tdipartimento : "
       "\tstipendio : ";
   EXPECT_EQ(s.uscita(),
-            comeSulTerminale(kPulisci + kMenu + domande + "\tlivello : " + kPulisci + kMenu +
-                             domande + kPulisci + kMenu + domande + kPulisci + kMenu + kPulisci +
-                             "\n\tDati del manager : \n" +
+            comeSulTerminale(kPulisci + kMenu + kIncollaSi + domande + "\tlivello : " + kPulisci +
+                             kMenu + domande + kPulisci + kMenu + domande + kPulisci + kMenu +
+                             kPulisci + "\n\tDati del manager : \n" +
                              datiMostrati("Anna", "Bianchi", "50", "Direzione", "3000.5") +
                              "\tlivello : Quadro\n\tdipendenti aggiunti al gruppo : 2\n"
                              "\n\tDipendenti del gruppo : \n\n\tdipendente 1\n" +
                              datiMostrati("Mario", "Rossi", "35", "Vendite", "850.75") +
                              "\n\n\tdipendente 2\n" + datiMostrati("", "", "0", "", "0") +
-                             kPulisci + kMenu));
+                             kPulisci + kMenu + kIncollaNo));
 }
 
 TEST(Sessione, SenzaTerminaleUnMessaggioEStato1) {

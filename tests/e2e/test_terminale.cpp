@@ -9,6 +9,7 @@
 #include <string>
 #include <thread>
 
+#include "schermo.h"
 #include "sessione.h"
 
 namespace {
@@ -66,17 +67,17 @@ TEST(Terminale, UnSegnaleDuranteLAttesaLasciaIlTerminaleComEra) {
     int segnale;
     const char* tasto;  // the key that raises it, or none: sent directly
   } const casi[] = {
-      {"Ctrl-C", SIGINT, "\x03"},        {"Ctrl-\\", SIGQUIT, "\x1c"},
-      {"SIGTERM", SIGTERM, nullptr},     {"SIGHUP", SIGHUP, nullptr},
-      {"SIGQUIT", SIGQUIT, nullptr},     {"SIGINT", SIGINT, nullptr},
-      {"SIGUSR1", SIGUSR1, nullptr},     {"SIGUSR2", SIGUSR2, nullptr},
-      {"SIGALRM", SIGALRM, nullptr},     {"SIGPIPE", SIGPIPE, nullptr},
-      {"SIGXCPU", SIGXCPU, nullptr},     {"SIGXFSZ", SIGXFSZ, nullptr},
-      {"SIGVTALRM", SIGVTALRM, nullptr}, {"SIGPROF", SIGPROF, nullptr},
-      {"SIGTRAP", SIGTRAP, nullptr},     {"SIGABRT", SIGABRT, nullptr},
-      {"SIGBUS", SIGBUS, nullptr},       {"SIGFPE", SIGFPE, nullptr},
-      {"SIGILL", SIGILL, nullptr},       {"SIGSEGV", SIGSEGV, nullptr},
-      {"SIGSYS", SIGSYS, nullptr},       {"SIGRTMIN", SIGRTMIN, nullptr},
+      {"Ctrl-C", SIGINT, "\x03"},      {"Ctrl-\\", SIGQUIT, "\x1c"},
+      {"SIGTERM", SIGTERM, nullptr},   {"SIGHUP", SIGHUP, nullptr},
+      {"SIGQUIT", SIGQUIT, nullptr},   {"SIGINT", SIGINT, nullptr},
+      {"SIGUSR1", SIGUSR1, nullptr},   {"SIGUSR2", SIGUSR2, nullptr},
+      {"SIGALRM", SIGALRM, nullptr},   {"SIGXCPU", SIGXCPU, nullptr},
+      {"SIGXFSZ", SIGXFSZ, nullptr},   {"SIGVTALRM", SIGVTALRM, nullptr},
+      {"SIGPROF", SIGPROF, nullptr},   {"SIGTRAP", SIGTRAP, nullptr},
+      {"SIGABRT", SIGABRT, nullptr},   {"SIGBUS", SIGBUS, nullptr},
+      {"SIGFPE", SIGFPE, nullptr},     {"SIGILL", SIGILL, nullptr},
+      {"SIGSEGV", SIGSEGV, nullptr},   {"SIGSYS", SIGSYS, nullptr},
+      {"SIGRTMIN", SIGRTMIN, nullptr},
   };
   for (const auto& caso : casi) {
     SCOPED_TRACE(caso.nome);
@@ -90,20 +91,35 @@ TEST(Terminale, UnSegnaleDuranteLAttesaLasciaIlTerminaleComEra) {
     }
     EXPECT_TRUE(uccisoDa(s.attendiFine(), caso.segnale));
     EXPECT_TRUE(stesseImpostazioni(s.impostazioni(), s.impostazioniIniziali()));
+    EXPECT_TRUE(s.uscita().ends_with(kIncollaNo));
   }
 }
 
-TEST(Terminale, UnSegnaleIgnoratoAllAvvioRestaIgnorato) {
-  for (const int segnale : {SIGUSR1, SIGPIPE, SIGALRM}) {
-    SCOPED_TRACE(segnale);
+TEST(Terminale, UnSegnaleIgnoratoOSenzaEffettoNonFermaIlProgramma) {
+  const struct {
+    int segnale;
+    bool ignoratoAllAvvio;
+  } casi[] = {
+      {SIGUSR1, true},
+      {SIGPIPE, true},
+      {SIGALRM, true},
+      // A write to a pipe without reader is reported as a failed write, so
+      // the signal itself ends nothing.
+      {SIGPIPE, false},
+  };
+  for (const auto& caso : casi) {
+    SCOPED_TRACE(std::to_string(caso.segnale) + (caso.ignoratoAllAvvio ? " ignorato" : ""));
     Sessione::Opzioni opzioni;
-    opzioni.ignorati = {segnale};
+    if (caso.ignoratoAllAvvio) {
+      opzioni.ignorati = {caso.segnale};
+    }
     Sessione s(opzioni);
     s.attendiAttesaTasto();
-    s.segnala(segnale);
+    s.segnala(caso.segnale);
     s.premi("e");
     const int stato = s.attendiFine();
     EXPECT_TRUE(uscitoCon(stato, 0)) << stato;
+    EXPECT_TRUE(stesseImpostazioni(s.impostazioni(), s.impostazioniIniziali()));
   }
 }
 
@@ -130,24 +146,66 @@ TEST(Terminale, FermatoERipresoRestituisceUnTerminaleNormaleEPoiPrendeTastiSingo
     }
     s.attendiSospensione();
     EXPECT_TRUE(stesseImpostazioni(s.impostazioni(), s.impostazioniIniziali()));
+    if (caso.tasto != nullptr) {
+      EXPECT_TRUE(s.uscita().ends_with(kIncollaNo));
+    }
+    // Meanwhile the user changes a setting (stty erase ^H): from now on
+    // those are the terminal's own settings, to be found again at the end.
+    termios cambiate = s.impostazioni();
+    cambiate.c_cc[VERASE] = '\b';
+    s.imposta(cambiate);
+    const std::size_t primaDellaRipresa = s.uscita().size();
     s.riprendi();
     s.premiQuandoAttende("1");  // the wait goes on, in single-key mode: no Enter
+    EXPECT_EQ(s.uscita().substr(primaDellaRipresa, kIncollaSi.size()), kIncollaSi);
     s.attendi("\tnome : ");
     s.digita("Anna Bianchi 50 Direzione 3000.5 Quadro\r");
     s.premi("e");
     const int stato = s.attendiFine();
     EXPECT_TRUE(uscitoCon(stato, 0)) << stato;
-    EXPECT_TRUE(stesseImpostazioni(s.impostazioni(), s.impostazioniIniziali()));
+    EXPECT_TRUE(stesseImpostazioni(s.impostazioni(), cambiate));
   }
+}
+
+TEST(Terminale, AvviatoInSecondoPianoSiFermaFinoAlPrimoPiano) {
+  Sessione::Opzioni opzioni;
+  opzioni.comeLavoro = true;
+  opzioni.inSecondoPiano = true;
+  Sessione s(opzioni);
+  // It draws the menu, then stops until the shell brings it to the
+  // foreground, without reading the settings the shell has meanwhile.
+  s.attendi(kMenu);
+  s.attendiSospensione();
+  s.riprendi();
+  s.premiQuandoAttende("1");
+  s.attendi("\tnome : ");
+  s.digita("Anna Bianchi 50 Direzione 3000.5 Quadro\r");
+  s.premi("3");
+  s.attendi("gruppo : 0\n");
+  // What was typed was shown as it was typed, and stored.
+  EXPECT_NE(s.uscita().find(comeSulTerminale("\tnome : Anna Bianchi 50 Direzione 3000.5 Quadro\n")),
+            std::string::npos)
+      << s.uscita();
+  EXPECT_NE(s.schermo().find(espandi(datiMostrati("Anna", "Bianchi", "50", "Direzione", "3000.5"))),
+            std::string::npos)
+      << s.schermo();
+  s.premi("x");
+  s.premi("e");
+  const int stato = s.attendiFine();
+  EXPECT_TRUE(uscitoCon(stato, 0)) << stato;
+  EXPECT_TRUE(stesseImpostazioni(s.impostazioni(), s.impostazioniIniziali()));
 }
 
 TEST(Terminale, SeIlTerminaleSparisceIlProgrammaFinisce) {
   {
+    // The hangup signal ends it, or, when a read sees the hangup first,
+    // the program ends by itself with status 1.
     SCOPED_TRACE("con il segnale di hangup");
     Sessione s;
     s.attendiAttesaTasto();
     s.chiudiTerminale();
-    EXPECT_TRUE(uccisoDa(s.attendiFine(), SIGHUP));
+    const int stato = s.attendiFine();
+    EXPECT_TRUE(uccisoDa(stato, SIGHUP) || uscitoCon(stato, 1)) << stato;
   }
   {
     SCOPED_TRACE("con l'hangup ignorato, come sotto nohup");

@@ -240,14 +240,26 @@ def dialogo(c):
     fatto = lambda s: menu_visibile(s) and "Inserimento" not in s
     c.passo("stipendio e livello", parole="3000.5 Quadro", condizione=fatto)
     c.passo("impiegato 1", ["2"], condizione=lambda s: "nome :" in s)
-    # Pasted answers with one line more: that line answers the next question
-    # asked, the next employee's first name, and is never a menu key.
+    # Pasted answers with one line more: that line is words for the next
+    # question asked, the next employee's first name, and never a menu key.
+    # Text that reaches a key wait ends only after a quiet gap: the next key
+    # comes later, as a person's would.
     c.passo("risposte incollate e una riga in piu'",
-            parole="Nome1\rCognome1\r21\rReparto1\r100.5\rNome2", condizione=fatto)
+            parole="Nome1\rCognome1\r21\rReparto1\r100.5\rNome2", condizione=fatto, pausa_s=0.3)
     c.passo("impiegato 2: il nome era gia' scritto", ["2"],
-            condizione=lambda s: "cognome :" in s)
-    c.passo("dati dell'impiegato 2", parole="Cognome2 22 Reparto2 200.5", condizione=fatto)
-    for i in range(3, 7):
+            condizione=lambda s: "nome : Nome2" in s and "cognome :" in s)
+    # The keys of a shell prompt edit the word being typed.
+    c.passo("una parola corretta con la freccia a sinistra",
+            ["Cognme2", "Left", "Left", "Left", "o", "Enter"], condizione=lambda s: "eta' :" in s)
+    c.passo("freccia su: la risposta precedente", ["Up"],
+            condizione=lambda s: "eta' : Cognome2" in s)
+    c.passo("Ctrl-U e l'eta'", ["C-u", "22", "Enter"], condizione=lambda s: "dipartimento :" in s)
+    c.passo("dati dell'impiegato 2", parole="Reparto2 200.5", condizione=fatto)
+    # Lines pasted at the menu choose nothing: the next entry takes them.
+    c.passo("risposte incollate al menu", parole="Nome3\rCognome3\r23\rReparto3\r300.5",
+            condizione=menu_visibile, pausa_s=0.3)
+    c.passo("impiegato 3 dalle righe incollate", ["2"], scritto="300.5", condizione=fatto)
+    for i in range(4, 7):
         c.passo(f"impiegato {i}", ["2"], condizione=lambda s: "nome :" in s)
         c.passo(f"dati dell'impiegato {i}", parole=f"Nome{i} Cognome{i} 2{i} Reparto{i} {i}00.5",
                 condizione=fatto)

@@ -1,0 +1,151 @@
+// UTF-8 decoding and character widths, as terminals lay text out.
+
+#include "console/colonne.h"
+
+#include <algorithm>
+#include <array>
+#include <utility>
+
+#include "console/tasto.h"
+
+namespace terminale {
+namespace {
+
+using Intervallo = std::pair<char32_t, char32_t>;
+
+// Combining marks and zero-width characters: drawn over the cell before them.
+constexpr std::array<Intervallo, 12> kSenzaLarghezza{{
+    {0x0300, 0x036F},
+    {0x0483, 0x0489},
+    {0x0591, 0x05BD},
+    {0x0610, 0x061A},
+    {0x064B, 0x065F},
+    {0x1AB0, 0x1AFF},
+    {0x1DC0, 0x1DFF},
+    {0x200B, 0x200F},
+    {0x20D0, 0x20FF},
+    {0xFE00, 0xFE0F},
+    {0xFE20, 0xFE2F},
+    {0xFEFF, 0xFEFF},
+}};
+
+// Wide East Asian letters and emoji: two cells each.
+constexpr std::array<Intervallo, 16> kLarghi{{
+    {0x1100, 0x115F},
+    {0x231A, 0x231B},
+    {0x2E80, 0x303E},
+    {0x3041, 0x33FF},
+    {0x3400, 0x4DBF},
+    {0x4E00, 0x9FFF},
+    {0xA000, 0xA4CF},
+    {0xAC00, 0xD7A3},
+    {0xF900, 0xFAFF},
+    {0xFE30, 0xFE4F},
+    {0xFF00, 0xFF60},
+    {0xFFE0, 0xFFE6},
+    {0x1F300, 0x1F64F},
+    {0x1F900, 0x1F9FF},
+    {0x20000, 0x2FFFD},
+    {0x30000, 0x3FFFD},
+}};
+
+template <std::size_t N>
+bool in(const std::array<Intervallo, N>& intervalli, char32_t c) {
+  return std::any_of(intervalli.begin(), intervalli.end(),
+                     [c](const Intervallo& i) { return c >= i.first && c <= i.second; });
+}
+
+unsigned char byteA(std::string_view s, std::size_t i) { return static_cast<unsigned char>(s[i]); }
+
+}  // namespace
+
+std::size_t carattereUtf8(std::string_view testo, std::size_t inizio, char32_t& carattere) {
+  const unsigned char primo = byteA(testo, inizio);
+  if (primo < 0x80) {
+    carattere = primo;
+    return 1;
+  }
+  std::size_t lunghezza = 0;
+  char32_t valore = 0;
+  // The second byte's range rules out overlong forms, surrogates and
+  // values beyond U+10FFFF.
+  unsigned char minimo = 0x80;
+  unsigned char massimo = 0xBF;
+  if (primo >= 0xC2 && primo <= 0xDF) {
+    lunghezza = 2;
+    valore = primo & 0x1FU;
+  } else if (primo >= 0xE0 && primo <= 0xEF) {
+    lunghezza = 3;
+    valore = primo & 0x0FU;
+    minimo = primo == 0xE0 ? 0xA0 : 0x80;
+    massimo = primo == 0xED ? 0x9F : 0xBF;
+  } else if (primo >= 0xF0 && primo <= 0xF4) {
+    lunghezza = 4;
+    valore = primo & 0x07U;
+    minimo = primo == 0xF0 ? 0x90 : 0x80;
+    massimo = primo == 0xF4 ? 0x8F : 0xBF;
+  } else {
+    return 0;
+  }
+  if (inizio + lunghezza > testo.size()) {
+    return 0;
+  }
+  for (std::size_t k = 1; k < lunghezza; ++k) {
+    const unsigned char b = byteA(testo, inizio + k);
+    const bool fuori = k == 1 ? (b < minimo || b > massimo) : (b & 0xC0U) != 0x80;
+    if (fuori) {
+      return 0;
+    }
+    valore = (valore << 6) | (b & 0x3FU);
+  }
+  carattere = valore;
+  return lunghezza;
+}
+
+bool stampabile(char32_t carattere) {
+  return !(carattere < 0x20 || (carattere >= 0x7F && carattere <= 0x9F));
+}
+
+std::size_t larghezza(char32_t carattere) {
+  if (in(kSenzaLarghezza, carattere)) {
+    return 0;
+  }
+  return in(kLarghi, carattere) ? 2 : 1;
+}
+
+std::size_t colonnaDopo(std::string_view testo, std::size_t colonne) {
+  std::size_t colonna = 0;
+  std::size_t i = 0;
+  while (i < testo.size()) {
+    const unsigned char b = byteA(testo, i);
+    if (b == 0x1b) {
+      // A sequence moves no column but the cursor's home (clearing).
+      std::size_t n = tasto::lunghezza(testo.substr(i));
+      n = n == 0 ? testo.size() - i : n;
+      if (testo[i + n - 1] == 'H') {
+        colonna = 0;
+      }
+      i += n;
+      continue;
+    }
+    if (b == '\r' || b == '\n') {
+      colonna = 0;
+    } else if (b == '\t') {
+      colonna = std::min(colonne - 1, (std::min(colonna, colonne - 1) / 8 + 1) * 8);
+    } else if (b >= 0x20) {
+      char32_t c = 0;
+      const std::size_t n = carattereUtf8(testo, i, c);
+      const std::size_t w = n == 0 ? 1 : larghezza(c);
+      if (colonna + w > colonne) {
+        colonna = 0;
+      }
+      colonna += w;
+      i += n == 0 ? 1 : n;
+      continue;
+    }
+    ++i;
+  }
+  return colonna;
+}
+
+}  // namespace terminale

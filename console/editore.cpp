@@ -1,0 +1,381 @@
+// Line editing with the cursor movements of ECMA-48 (VT100) terminals; the
+// Windows console reads the same sequences.
+
+#include "console/editore.h"
+
+#include <algorithm>
+#include <array>
+#include <utility>
+
+#include "console/colonne.h"
+
+namespace terminale {
+
+using Azione = EditorDiRiga::Azione;
+
+namespace {
+
+constexpr std::string_view kSegnoFine = "^Z";
+
+// Sequences of the keys the editor knows, in the encodings terminals send
+// them: CSI, SS3 (application mode) and the VT220 editing keypad.
+constexpr std::array<std::pair<std::string_view, Azione>, 19> kSequenze{{
+    {"\x1b[D", Azione::sinistra}, {"\x1bOD", Azione::sinistra},  {"\x1b[C", Azione::destra},
+    {"\x1bOC", Azione::destra},   {"\x1b[A", Azione::su},        {"\x1bOA", Azione::su},
+    {"\x1b[B", Azione::giu},      {"\x1bOB", Azione::giu},       {"\x1b[H", Azione::inizio},
+    {"\x1bOH", Azione::inizio},   {"\x1b[1~", Azione::inizio},   {"\x1b[7~", Azione::inizio},
+    {"\x1b[F", Azione::fine},     {"\x1bOF", Azione::fine},      {"\x1b[4~", Azione::fine},
+    {"\x1b[8~", Azione::fine},    {"\x1b[3~", Azione::cancella}, {"\r", Azione::invio},
+    {"\n", Azione::invio},
+}};
+
+Azione azioneDi(std::string_view tasto) {
+  for (const auto& [sequenza, azione] : kSequenze) {
+    if (tasto == sequenza) {
+      return azione;
+    }
+  }
+  if (tasto.size() == 1) {
+    switch (tasto[0]) {
+      case 0x01:
+        return Azione::inizio;
+      case 0x02:
+        return Azione::sinistra;
+      case 0x04:
+        return Azione::ctrlD;
+      case 0x05:
+        return Azione::fine;
+      case 0x06:
+        return Azione::destra;
+      case 0x08:
+      case 0x7f:
+        return Azione::indietro;
+      case '\t':
+        return Azione::inserisci;
+      case 0x0b:
+        return Azione::tagliaDopo;
+      case 0x15:
+        return Azione::tagliaPrima;
+      case 0x17:
+        return Azione::tagliaParola;
+      case 0x1a:
+        return Azione::ctrlZ;
+      default:
+        break;
+    }
+  }
+  char32_t c = 0;
+  if (!tasto.empty() && carattereUtf8(tasto, 0, c) == tasto.size() && stampabile(c)) {
+    return Azione::inserisci;
+  }
+  return Azione::nessuna;
+}
+
+// CSI n A (up), B (down), C (right), D (left).
+template <char kFinale>
+void sequenza(std::string& schermo, std::size_t n) {
+  schermo += "\x1b[";
+  schermo += std::to_string(n);
+  schermo += kFinale;
+}
+
+}  // namespace
+
+void EditorDiRiga::inizia(std::string_view prompt_, std::size_t colonne_, std::string& schermo) {
+  testo.clear();
+  cursore = 0;
+  segnoFine = false;
+  voce = storia.size();
+  nuova.clear();
+  prompt = prompt_;
+  colonne = std::max<std::size_t>(colonne_, 2);
+  partiDalPrompt(schermo);
+}
+
+void EditorDiRiga::partiDalPrompt(std::string& schermo) {
+  colonnaIniziale = colonnaDopo(prompt, colonne);
+  if (colonnaIniziale >= colonne) {
+    // The question filled its row: the line starts on the next one.
+    schermo += "\n";
+    colonnaIniziale = 0;
+  }
+  qui = {0, colonnaIniziale};
+}
+
+std::string EditorDiRiga::mostrato() const {
+  return segnoFine ? testo + std::string(kSegnoFine) : testo;
+}
+
+std::size_t EditorDiRiga::precedente(std::size_t i) const {
+  // Back over combining marks to the letter they belong to.
+  while (i > 0) {
+    --i;
+    char32_t c = 0;
+    const auto b = static_cast<unsigned char>(testo[i]);
+    if ((b & 0xC0U) != 0x80 && carattereUtf8(testo, i, c) > 0 && larghezza(c) > 0) {
+      return i;
+    }
+  }
+  return 0;
+}
+
+std::size_t EditorDiRiga::seguente(std::size_t i) const {
+  char32_t c = 0;
+  i += std::max<std::size_t>(1, carattereUtf8(testo, i, c));
+  while (i < testo.size()) {
+    const std::size_t n = carattereUtf8(testo, i, c);
+    if (n == 0 || larghezza(c) > 0) {
+      break;
+    }
+    i += n;
+  }
+  return i;
+}
+
+EditorDiRiga::Punto EditorDiRiga::punto(std::size_t indice) const {
+  const std::string linea = mostrato();
+  Punto p{0, colonnaIniziale};
+  std::size_t i = 0;
+  for (;;) {
+    char32_t c = 0;
+    const std::size_t n = i < linea.size() ? carattereUtf8(linea, i, c) : 0;
+    const std::size_t w = i < linea.size() ? larghezza(c) : 1;
+    // A letter that does not fit goes to the next row; so does the cursor
+    // once a row is full.
+    if (p.colonna + std::max<std::size_t>(w, 1) > colonne) {
+      ++p.riga;
+      p.colonna = 0;
+    }
+    if (i >= indice || i >= linea.size()) {
+      return p;
+    }
+    p.colonna += w;
+    i += std::max<std::size_t>(n, 1);
+  }
+}
+
+void EditorDiRiga::vai(Punto dove, std::string& schermo) {
+  if (dove.riga < qui.riga) {
+    sequenza<'A'>(schermo, qui.riga - dove.riga);
+  } else if (dove.riga > qui.riga) {
+    sequenza<'B'>(schermo, dove.riga - qui.riga);
+  }
+  if (dove.colonna == 0 && qui.colonna != 0) {
+    schermo += '\r';
+  } else if (dove.colonna > qui.colonna) {
+    sequenza<'C'>(schermo, dove.colonna - qui.colonna);
+  } else if (dove.colonna < qui.colonna) {
+    sequenza<'D'>(schermo, qui.colonna - dove.colonna);
+  }
+  qui = dove;
+}
+
+void EditorDiRiga::dopoLaScrittura(std::string& schermo) {
+  // The terminal's cursor is after the last letter written. When that
+  // letter filled the row, the cursor waits at the margin: take it to the
+  // next row, so that it always stands where the next letter goes.
+  const std::string linea = mostrato();
+  Punto fine{0, colonnaIniziale};
+  for (std::size_t i = 0; i < linea.size();) {
+    char32_t c = 0;
+    const std::size_t n = std::max<std::size_t>(carattereUtf8(linea, i, c), 1);
+    const std::size_t w = larghezza(c);
+    if (fine.colonna + w > colonne) {
+      ++fine.riga;
+      fine.colonna = 0;
+    }
+    fine.colonna += w;
+    i += n;
+  }
+  if (fine.colonna >= colonne) {
+    schermo += "\n";
+    fine = {fine.riga + 1, 0};
+  }
+  qui = fine;
+}
+
+void EditorDiRiga::scriviDa(std::size_t da, std::string& schermo) {
+  const std::string linea = mostrato();
+  vai(punto(da), schermo);
+  schermo.append(linea, da);
+  dopoLaScrittura(schermo);
+  schermo += "\x1b[J";
+  vai(punto(segnoFine ? linea.size() : cursore), schermo);
+}
+
+void EditorDiRiga::inserisci(std::string_view byte, std::string& schermo) {
+  if (segnoFine || byte.empty()) {
+    return;
+  }
+  const bool allaFine = cursore == testo.size();
+  const std::size_t da = cursore;
+  testo.insert(cursore, byte);
+  cursore += byte.size();
+  if (allaFine) {
+    // Typing at the end needs only the echo.
+    schermo += byte;
+    dopoLaScrittura(schermo);
+  } else {
+    scriviDa(da, schermo);
+  }
+}
+
+void EditorDiRiga::cancellaTra(std::size_t da, std::size_t a, std::string& schermo) {
+  if (da >= a) {
+    return;
+  }
+  testo.erase(da, a - da);
+  cursore = da;
+  scriviDa(da, schermo);
+}
+
+void EditorDiRiga::mostraVoce(std::size_t indice, std::string& schermo) {
+  if (voce == storia.size()) {
+    nuova = testo;
+  }
+  voce = indice;
+  testo = voce == storia.size() ? nuova : storia[voce];
+  cursore = testo.size();
+  scriviDa(0, schermo);
+}
+
+EditorDiRiga::Esito EditorDiRiga::finisci(std::string& schermo) {
+  const std::string linea = mostrato();
+  vai(punto(linea.size()), schermo);
+  // A line that ended at the margin already took the cursor to a new row.
+  const bool giaACapo = !linea.empty() && qui.colonna == 0 && qui.riga > 0;
+  if (!giaACapo) {
+    schermo += "\n";
+  }
+  if (testo.find_first_not_of(' ') != std::string::npos &&
+      (storia.empty() || storia.back() != testo)) {
+    storia.push_back(testo);
+  }
+  return segnoFine ? Esito::rigaPoiFine : Esito::riga;
+}
+
+EditorDiRiga::Esito EditorDiRiga::tasto(std::string_view tasto, std::string& schermo) {
+  const Azione azione = azioneDi(tasto);
+  if (azione == Azione::invio) {
+    return finisci(schermo);
+  }
+  if (segnoFine) {
+    // After Ctrl-Z only Enter, or Backspace to take it back, do anything.
+    if (azione == Azione::indietro) {
+      segnoFine = false;
+      scriviDa(testo.size(), schermo);
+    }
+    return Esito::continua;
+  }
+  if (azione == Azione::ctrlD && testo.empty()) {
+    return Esito::fine;
+  }
+  if (azione == Azione::inserisci) {
+    inserisci(tasto == "\t" ? std::string_view(" ") : tasto, schermo);
+  } else {
+    modifica(azione, schermo);
+  }
+  return Esito::continua;
+}
+
+void EditorDiRiga::modifica(Azione azione, std::string& schermo) {
+  switch (azione) {
+    case Azione::indietro:
+      cancellaTra(precedente(cursore), cursore, schermo);
+      break;
+    case Azione::ctrlD:
+    case Azione::cancella:
+      if (cursore < testo.size()) {
+        cancellaTra(cursore, seguente(cursore), schermo);
+      }
+      break;
+    case Azione::tagliaPrima:
+      cancellaTra(0, cursore, schermo);
+      break;
+    case Azione::tagliaDopo:
+      cancellaTra(cursore, testo.size(), schermo);
+      break;
+    case Azione::tagliaParola:
+      cancellaTra(inizioParola(), cursore, schermo);
+      break;
+    case Azione::su:
+      if (voce > 0) {
+        mostraVoce(voce - 1, schermo);
+      }
+      break;
+    case Azione::giu:
+      if (voce < storia.size()) {
+        mostraVoce(voce + 1, schermo);
+      }
+      break;
+    case Azione::ctrlZ:
+      segnoFine = true;
+      cursore = testo.size();
+      scriviDa(testo.size(), schermo);
+      break;
+    default:
+      sposta(azione, schermo);
+      break;
+  }
+}
+
+void EditorDiRiga::sposta(Azione azione, std::string& schermo) {
+  switch (azione) {
+    case Azione::sinistra:
+      cursore = precedente(cursore);
+      break;
+    case Azione::destra:
+      cursore = cursore < testo.size() ? seguente(cursore) : cursore;
+      break;
+    case Azione::inizio:
+      cursore = 0;
+      break;
+    case Azione::fine:
+      cursore = testo.size();
+      break;
+    default:
+      return;  // a key the editor does not know: ignored
+  }
+  vai(punto(cursore), schermo);
+}
+
+std::size_t EditorDiRiga::inizioParola() const {
+  std::size_t da = cursore;
+  while (da > 0 && testo[da - 1] == ' ') {
+    --da;
+  }
+  while (da > 0 && testo[da - 1] != ' ') {
+    --da;
+  }
+  return da;
+}
+
+void EditorDiRiga::incolla(std::string_view incollato, std::string& schermo) {
+  std::string pulito;
+  for (std::size_t i = 0; i < incollato.size();) {
+    char32_t c = 0;
+    const std::size_t n = carattereUtf8(incollato, i, c);
+    if (n == 0) {
+      ++i;
+      continue;
+    }
+    if (c == '\t') {
+      pulito += ' ';
+    } else if (stampabile(c)) {
+      pulito.append(incollato, i, n);
+    }
+    i += n;
+  }
+  inserisci(pulito, schermo);
+}
+
+void EditorDiRiga::ridisegna(std::size_t colonne_, std::string& schermo) {
+  colonne = std::max<std::size_t>(colonne_, 2);
+  schermo += '\r';
+  schermo += prompt;
+  schermo += "\x1b[J";
+  partiDalPrompt(schermo);
+  scriviDa(0, schermo);
+}
+
+}  // namespace terminale

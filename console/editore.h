@@ -1,0 +1,130 @@
+// The line a question is answered with, typed at the terminal and edited as
+// at a shell prompt.
+//
+// The editor owns the line and its cursor, not the terminal: each key press
+// changes the line and appends to a string the bytes that bring the screen
+// up to date (echo, cursor movement, the tail of the line drawn again), which
+// the caller writes in one go. Like the rest of the program's output, a line
+// break is LF, which the terminal's output processing turns into CR LF. Lines longer than the
+// terminal is wide wrap onto the next rows and are still edited in place. Only printable characters
+// ever enter the line, so what is stored is what is shown.
+
+#ifndef PERSONALE_CONSOLE_EDITORE_H_
+#define PERSONALE_CONSOLE_EDITORE_H_
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace terminale {
+
+class EditorDiRiga {
+ public:
+  enum class Esito {
+    continua,     // the line goes on
+    riga,         // the line is finished: riga() holds it
+    rigaPoiFine,  // the line is finished and standard input ends after it
+    fine,         // standard input ends here, with no line
+  };
+
+  // Starts a new, empty line after `prompt`, what the terminal shows of
+  // the current row and those it wrapped onto (the question, usually), on
+  // a terminal `colonne` wide.
+  void inizia(std::string_view prompt, std::size_t colonne, std::string& schermo);
+
+  // Applies one key press, given as the bytes the terminal sent for it:
+  //   printable characters, and Tab as a space     insert at the cursor
+  //   Enter (CR or LF)                             finish the line
+  //   Left, Right, Ctrl-B, Ctrl-F                  move by one character
+  //   Home, End, Ctrl-A, Ctrl-E                    go to the start, the end
+  //   Backspace (DEL or BS), Delete                delete one character
+  //   Ctrl-U, Ctrl-K                               delete before, after the cursor
+  //   Ctrl-W                                       delete the word before the cursor
+  //   Up, Down                                     earlier lines of the run
+  //   Ctrl-D                                       end of input on an empty
+  //                                                line, else Delete
+  //   Ctrl-Z                                       as the Windows console: shown
+  //                                                "^Z", and input ends after
+  //                                                the line
+  // Home and End are known in every encoding terminals send. Any other key
+  // is ignored: its bytes never enter the line. A character is a whole
+  // UTF-8 letter with the combining marks that follow it.
+  Esito tasto(std::string_view tasto, std::string& schermo);
+
+  // Inserts pasted text at the cursor. Tabs become spaces; control
+  // characters and bytes that are not UTF-8 are left out. `incollato` holds
+  // no line end: the caller finishes the line with tasto("\r").
+  void incolla(std::string_view incollato, std::string& schermo);
+
+  // Draws the prompt and the line being typed again, from the start of the
+  // cursor's row, on a terminal `colonne` wide: after the program was
+  // stopped and brought back, when the shell has written below them.
+  void ridisegna(std::size_t colonne, std::string& schermo);
+
+  // The finished line, without its line end.
+  [[nodiscard]] const std::string& riga() const { return testo; }
+
+  // What a key does.
+  enum class Azione {
+    nessuna,
+    inserisci,
+    invio,
+    indietro,
+    cancella,
+    sinistra,
+    destra,
+    inizio,
+    fine,
+    su,
+    giu,
+    tagliaPrima,
+    tagliaDopo,
+    tagliaParola,
+    ctrlD,
+    ctrlZ,
+  };
+
+ private:
+  struct Punto {
+    std::size_t riga;
+    std::size_t colonna;
+  };
+
+  void partiDalPrompt(std::string& schermo);
+  void inserisci(std::string_view byte, std::string& schermo);
+  void modifica(Azione azione, std::string& schermo);
+  void sposta(Azione azione, std::string& schermo);
+  [[nodiscard]] std::size_t inizioParola() const;
+  Esito finisci(std::string& schermo);
+  void mostraVoce(std::size_t indice, std::string& schermo);
+  void cancellaTra(std::size_t da, std::size_t a, std::string& schermo);
+
+  [[nodiscard]] std::string mostrato() const;
+  [[nodiscard]] std::size_t precedente(std::size_t i) const;
+  [[nodiscard]] std::size_t seguente(std::size_t i) const;
+  // The cell where the character at byte `indice` of the shown line is
+  // drawn; at the end of the line, where the next one would go.
+  [[nodiscard]] Punto punto(std::size_t indice) const;
+  // Draws the shown line from byte `da` to its end, clears what is left
+  // of a longer line, and puts the cursor back in its place.
+  void scriviDa(std::size_t da, std::string& schermo);
+  void vai(Punto dove, std::string& schermo);
+  void dopoLaScrittura(std::string& schermo);
+
+  std::string prompt;
+  std::string testo;
+  std::size_t cursore = 0;
+  bool segnoFine = false;  // Ctrl-Z typed: input ends after this line
+  std::size_t colonnaIniziale = 0;
+  std::size_t colonne = 80;
+  Punto qui{0, 0};  // where the terminal's cursor is, from the line's first row
+
+  std::vector<std::string> storia;
+  std::size_t voce = 0;  // the line shown: storia.size() is the new one
+  std::string nuova;     // the new line, while earlier ones are shown
+};
+
+}  // namespace terminale
+
+#endif  // PERSONALE_CONSOLE_EDITORE_H_

@@ -1,0 +1,112 @@
+// Key presses and bracketed pastes from the keyboard's bytes.
+
+#include "console/ingresso.h"
+
+#include <string_view>
+
+#include "console/tasto.h"
+
+namespace terminale {
+namespace {
+
+constexpr char kEsc = '\x1b';
+constexpr std::string_view kInizioIncolla = "\x1b[200~";
+constexpr std::string_view kFineIncolla = "\x1b[201~";
+
+}  // namespace
+
+bool Ingresso::riempi(int attesaMs) {
+  const piattaforma::Lettura esito = leggi(grezzi, attesaMs);
+  if (esito == piattaforma::Lettura::ripreso) {
+    fuRipreso = true;
+  }
+  return esito == piattaforma::Lettura::letto;
+}
+
+bool Ingresso::subito() { return !grezzi.empty() || riempi(0); }
+
+bool Ingresso::ripreso() {
+  const bool era = fuRipreso;
+  fuRipreso = false;
+  return era;
+}
+
+std::optional<Ingresso::Pezzo> Ingresso::testoIncollato() {
+  const std::size_t fine = grezzi.find(kFineIncolla);
+  std::size_t quanti = fine;
+  if (fine == std::string::npos) {
+    // The end marker may be on its way: hold back what could begin it.
+    quanti = grezzi.size();
+    for (std::size_t k = kFineIncolla.size() - 1; k > 0; --k) {
+      if (grezzi.size() >= k &&
+          std::string_view(grezzi).substr(grezzi.size() - k) == kFineIncolla.substr(0, k)) {
+        quanti = grezzi.size() - k;
+        break;
+      }
+    }
+  }
+  Pezzo pezzo{true, grezzi.substr(0, quanti), false};
+  if (fine == std::string::npos) {
+    grezzi.erase(0, quanti);
+  } else {
+    grezzi.erase(0, fine + kFineIncolla.size());
+    inIncolla = false;
+  }
+  if (pezzo.byte.empty()) {
+    return std::nullopt;
+  }
+  return pezzo;
+}
+
+std::optional<Ingresso::Pezzo> Ingresso::prossimo(int attesaMs) {
+  for (;;) {
+    if (grezzi.empty() && !riempi(attesaMs)) {
+      return std::nullopt;
+    }
+    if (inIncolla) {
+      if (auto testo = testoIncollato()) {
+        return testo;
+      }
+      // Only what may begin the end marker is at hand.
+      if (inIncolla && !riempi(attesaMs)) {
+        return std::nullopt;
+      }
+      continue;
+    }
+    Pezzo pezzo = tasto();
+    if (pezzo.byte == kInizioIncolla) {
+      inIncolla = true;
+    } else if (pezzo.byte != kFineIncolla) {  // an end without a start: nothing pasted
+      return pezzo;
+    }
+  }
+}
+
+Ingresso::Pezzo Ingresso::tasto() {
+  bool restoDiEsc = false;
+  if (escFinoA) {
+    restoDiEsc = grezzi.front() != kEsc && Orologio::now() < *escFinoA;
+    escFinoA.reset();
+    if (restoDiEsc) {
+      grezzi.insert(grezzi.begin(), kEsc);
+    }
+  }
+  std::size_t n = tasto::lunghezza(grezzi);
+  while (n == 0) {
+    const bool soloEsc = grezzi.size() == 1;
+    if (!riempi(soloEsc ? kAttesaEscMs : kAttesaSequenzaMs)) {
+      // Nothing more in time: what came is the whole key.
+      if (soloEsc) {
+        escFinoA = Orologio::now() + std::chrono::milliseconds(kAttesaSequenzaMs);
+      }
+      n = grezzi.size();
+      break;
+    }
+    n = tasto::lunghezza(grezzi);
+  }
+  Pezzo pezzo{false, grezzi.substr(0, n), restoDiEsc};
+  grezzi.erase(0, n);
+  return pezzo;
+}
+
+}  // namespace terminale

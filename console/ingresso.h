@@ -1,0 +1,76 @@
+// The keyboard's bytes cut into what they mean: key presses, and text that
+// the terminal marked as pasted (bracketed paste).
+//
+// A key may send several bytes (an escape sequence, a UTF-8 letter), and a
+// slow link may deliver them apart: the bytes of one key may come up to half
+// a second apart. A lone Esc is a key of its own once 50 ms pass without
+// another byte; what follows it within half a second is the rest of its
+// sequence, delivered as one key marked `restoDiEsc`.
+
+#ifndef PERSONALE_CONSOLE_INGRESSO_H_
+#define PERSONALE_CONSOLE_INGRESSO_H_
+
+#include <chrono>
+#include <functional>
+#include <optional>
+#include <string>
+
+#include "console/piattaforma.h"
+
+namespace terminale {
+
+// A lone Esc is a key once this passes without another byte.
+inline constexpr int kAttesaEscMs = 50;
+// The longest gap between two bytes of one key.
+inline constexpr int kAttesaSequenzaMs = 500;
+
+class Ingresso {
+ public:
+  // Appends what the keyboard sends to its argument, waiting at most the
+  // given milliseconds (without limit when negative).
+  using Lettore = std::function<piattaforma::Lettura(std::string&, int)>;
+
+  struct Pezzo {
+    bool incollato = false;   // pasted text, not a key
+    std::string byte;         // the key's bytes, or the text
+    bool restoDiEsc = false;  // the rest of a sequence whose Esc came alone
+  };
+
+  explicit Ingresso(Lettore leggi_) : leggi(std::move(leggi_)) {}
+
+  // The next key or piece of pasted text, waiting at most `attesaMs`
+  // (without limit when negative). Nothing when the time runs out or the
+  // program was stopped and brought back meanwhile (ripreso() tells).
+  // Throws Guasto when the terminal has gone.
+  std::optional<Pezzo> prossimo(int attesaMs);
+
+  // True when more input is at hand right now.
+  bool subito();
+
+  // True when every byte read has been handed out.
+  [[nodiscard]] bool vuoto() const { return grezzi.empty(); }
+
+  // True once after the program was stopped and brought back during a read.
+  bool ripreso();
+
+ private:
+  using Orologio = std::chrono::steady_clock;
+
+  // Reads more into `grezzi`; false when the time ran out.
+  bool riempi(int attesaMs);
+  std::optional<Pezzo> testoIncollato();
+  // The next key press in `grezzi`, which is not empty; reads on while its
+  // bytes come in time.
+  Pezzo tasto();
+
+  Lettore leggi;
+  std::string grezzi;  // read, not yet handed out
+  bool inIncolla = false;
+  bool fuRipreso = false;
+  // Until when bytes that follow a lone Esc are the rest of its sequence.
+  std::optional<Orologio::time_point> escFinoA;
+};
+
+}  // namespace terminale
+
+#endif  // PERSONALE_CONSOLE_INGRESSO_H_

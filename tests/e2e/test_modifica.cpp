@@ -1,0 +1,105 @@
+// Words edited at the terminal as at a shell prompt: what is stored is what
+// the question's line shows, whatever keys were pressed on the way.
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "schermo.h"
+#include "sessione.h"
+
+namespace {
+
+std::string mostrato(const std::string& nome) {
+  return espandi("\n\tDati del manager : \n" +
+                 datiMostrati(nome, "Bianchi", "50", "Direzione", "3000") +
+                 "\tlivello : Quadro\n\tdipendenti aggiunti al gruppo : 0\n");
+}
+
+TEST(Modifica, ITastiCambianoLaParolaComeMostrano) {
+  const struct {
+    const char* nome;
+    std::vector<std::string> tasti;  // pressed one by one at the first question
+    std::string riga;                // the question's line once Enter is pressed
+  } casi[] = {
+      {"freccia a sinistra", {"Ana", "\x1b[D", "n"}, "Anna"},
+      {"Home della tastiera VT220", {"nna", "\x1b[1~", "A"}, "Anna"},
+      {"Home in modo applicazione, Fine", {"nn", "\x1bOH", "A", "\x1bOF", "a"}, "Anna"},
+      {"Backspace su una lettera accentata", {"Ann\xc3\xa8", "\x7f", "a"}, "Anna"},
+      {"Canc e Ctrl-D sotto il cursore",
+       {"Axnxna", "\x01\x1b[C", "\x1b[3~", "\x1b[C", "\x04"},
+       "Anna"},
+      {"Ctrl-U, Ctrl-W", {"Rossi", "\x15", "Anna Ro", "\x17"}, "Anna "},
+      {"F5, Ins, Pag su, Alt+x non entrano",
+       {"An", "\x1b[15~", "\x1b[2~", "\x1b[5~", "\x1bx", "na"},
+       "Anna"},
+  };
+  for (const auto& caso : casi) {
+    SCOPED_TRACE(caso.nome);
+    Sessione s;
+    s.premi("1");
+    s.attendi("\tnome : ");
+    // At a question every key is taken in order, however fast it comes.
+    for (const auto& tasto : caso.tasti) {
+      s.digita(tasto);
+    }
+    s.digita("\r");
+    s.attendi("\tcognome : ");
+    EXPECT_NE(s.schermo().find(espandi("\tnome : " + caso.riga + "\n\tcognome :")),
+              std::string::npos)
+        << s.schermo();
+    s.digita("Bianchi 50 Direzione 3000 Quadro\r");
+    s.premi("3");
+    s.attendi("gruppo : 0\n");
+    s.attendiAttesaTasto();
+    EXPECT_EQ(s.schermo(), mostrato(std::string(caso.riga.substr(0, caso.riga.find(' ')))));
+    s.premi(" ");
+    s.premi("e");
+    EXPECT_TRUE(uscitoCon(s.attendiFine(), 0));
+  }
+}
+
+TEST(Modifica, LaFrecciaSuRichiamaLeRisposteDellaCorsa) {
+  Sessione s;
+  s.premi("1");
+  s.attendi("\tnome : ");
+  s.digita("Anna\r");
+  s.attendi("\tcognome : ");
+  // The earlier answer, changed before it is given.
+  s.digita("\x1b[A");
+  s.digita("\x7f\x7f\x7f\x7f");
+  s.digita("Bianchi\r");
+  s.attendi("\teta' : ");
+  s.digita("50 Direzione 3000 Quadro\r");
+  s.premi("3");
+  s.attendi("gruppo : 0\n");
+  s.attendiAttesaTasto();
+  EXPECT_EQ(s.schermo(), mostrato("Anna"));
+  s.premi(" ");
+  s.premi("e");
+  EXPECT_TRUE(uscitoCon(s.attendiFine(), 0));
+}
+
+TEST(Modifica, CtrlDSuUnaRigaVuotaFinisceLIngressoPerTuttaLaCorsa) {
+  Sessione s;
+  s.premi("1");
+  s.attendi("\tnome : ");
+  s.premi("\x04");
+  // Every question after it gets nothing, in this entry and the next.
+  s.attendi("\tlivello : ");
+  s.premi("2");
+  s.attendi("\tstipendio : ");
+  s.premi("3");
+  s.attendi("dipendente 1");
+  s.attendiAttesaTasto();
+  EXPECT_EQ(s.schermo(), espandi("\n\tDati del manager : \n" + datiMostrati("", "", "0", "", "0") +
+                                 "\tlivello : \n\tdipendenti aggiunti al gruppo : 1\n"
+                                 "\n\tDipendenti del gruppo : \n\n\tdipendente 1\n" +
+                                 datiMostrati("", "", "0", "", "0")));
+  s.premi(" ");
+  s.premi("e");
+  EXPECT_TRUE(uscitoCon(s.attendiFine(), 0));
+}
+
+}  // namespace

@@ -1,0 +1,237 @@
+// The line editor: keys in, stored lines and the screen out. The screen is
+// what a terminal shows of the question and of everything the editor sent
+// for the keys.
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "console/editore.h"
+#include "e2e/schermo.h"
+
+namespace {
+
+using terminale::EditorDiRiga;
+
+const std::string kSinistra = "\x1b[D";
+const std::string kDestra = "\x1b[C";
+const std::string kSu = "\x1b[A";
+const std::string kGiu = "\x1b[B";
+const std::string kCanc = "\x1b[3~";
+const std::string kIndietro = "\x7f";
+const std::string kInvio = "\r";
+
+struct Caso {
+  std::string nome;
+  std::vector<std::string> tasti;
+  std::vector<std::string> righe;  // the lines finished, in order
+  std::string schermo;             // as the terminal shows it, prompts included
+  std::size_t colonne = 80;
+  std::string prompt = "\tnome : ";
+};
+
+// Runs the keys through one editor. Each finished line is followed by the
+// prompt again, as the next question is; "#" marks where output goes on
+// after the last key.
+void verifica(const std::vector<Caso>& casi) {
+  for (const auto& caso : casi) {
+    SCOPED_TRACE(caso.nome);
+    EditorDiRiga editor;
+    std::string inviato = caso.prompt;
+    std::string schermo;
+    editor.inizia(caso.prompt, caso.colonne, schermo);
+    std::vector<std::string> righe;
+    for (const auto& tasto : caso.tasti) {
+      const EditorDiRiga::Esito esito = editor.tasto(tasto, schermo);
+      if (esito == EditorDiRiga::Esito::continua) {
+        continue;
+      }
+      righe.push_back(esito == EditorDiRiga::Esito::fine ? "<fine>" : editor.riga());
+      if (esito == EditorDiRiga::Esito::rigaPoiFine) {
+        righe.emplace_back("<fine>");
+      }
+      schermo += caso.prompt;
+      editor.inizia(caso.prompt, caso.colonne, schermo);
+    }
+    inviato += schermo + "#";
+    std::string comeSulTerminale;
+    for (const char c : inviato) {
+      comeSulTerminale += c == '\n' ? std::string("\r\n") : std::string(1, c);
+    }
+    Schermo terminale(caso.colonne, 12);
+    terminale.scrivi(comeSulTerminale);
+    EXPECT_EQ(righe, caso.righe);
+    EXPECT_EQ(terminale.testo(), caso.schermo);
+  }
+}
+
+std::vector<std::string> lettere(const std::string& testo) {
+  std::vector<std::string> tasti;
+  for (const char c : testo) {
+    tasti.emplace_back(1, c);
+  }
+  return tasti;
+}
+
+std::vector<std::string> unisci(std::initializer_list<std::vector<std::string>> parti) {
+  std::vector<std::string> tasti;
+  for (const auto& parte : parti) {
+    tasti.insert(tasti.end(), parte.begin(), parte.end());
+  }
+  return tasti;
+}
+
+const std::string kAnna = "        nome : Anna\n        nome : #";
+
+TEST(Editore, ITastiDiUnPromptDellaShell) {
+  std::vector<Caso> casi = {
+      {"solo lettere", unisci({lettere("Anna"), {kInvio}}), {"Anna"}, kAnna},
+      {"Invio come LF", unisci({lettere("Anna"), {"\n"}}), {"Anna"}, kAnna},
+      {"sinistra e una lettera in mezzo",
+       unisci({lettere("Ana"), {kSinistra}, lettere("n"), {kInvio}}),
+       {"Anna"},
+       kAnna},
+      {"Ctrl-B e Ctrl-F",
+       unisci({lettere("Ana"), {"\x02"}, lettere("n"), {"\x06", "\x06"}, lettere(""), {kInvio}}),
+       {"Anna"},
+       kAnna},
+      {"Backspace (DEL e BS)",
+       unisci({lettere("Annx"), {kIndietro}, lettere("y"), {"\b"}, lettere("a"), {kInvio}}),
+       {"Anna"},
+       kAnna},
+      {"Backspace toglie una lettera intera",
+       unisci({lettere("Ann"), {"\xc3\xa8"}, {kIndietro}, lettere("a"), {kInvio}}),
+       {"Anna"},
+       kAnna},
+      {"Canc sotto il cursore",
+       unisci({lettere("Anxna"), {kSinistra, kSinistra, kSinistra, kCanc, kInvio}}),
+       {"Anna"},
+       kAnna},
+      {"Ctrl-D in una parola cancella",
+       unisci({lettere("Anxna"), {kSinistra, kSinistra, kSinistra, "\x04", kInvio}}),
+       {"Anna"},
+       kAnna},
+      // Nothing is shown: the next question follows on the same row.
+      {"Ctrl-D su una riga vuota finisce l'ingresso",
+       {"\x04"},
+       {"<fine>"},
+       "        nome :  nome : #"},
+      {"Ctrl-U", unisci({lettere("xyz"), {"\x15"}, lettere("Anna"), {kInvio}}), {"Anna"}, kAnna},
+      {"Ctrl-K",
+       unisci({lettere("Annaxy"), {kSinistra, kSinistra, "\x0b", kInvio}}),
+       {"Anna"},
+       kAnna},
+      {"Ctrl-W", unisci({lettere("Anna Ros"), {"\x17", kInvio}}), {"Anna "}, kAnna},
+      {"tasti ignorati",
+       unisci({lettere("An"),
+               {"\x1b[15~", "\x1b[2~", "\x1b[5~", "\x1bx", "\x1b", "\x1b[1;5C", "\x03", "\xc2\x9b",
+                "\xff"},
+               lettere("na"),
+               {kInvio}}),
+       {"Anna"},
+       kAnna},
+      {"Tab e' uno spazio",
+       unisci({lettere("Anna\tBianchi"), {kInvio}}),
+       {"Anna Bianchi"},
+       "        nome : Anna Bianchi\n        nome : #"},
+      {"Ctrl-Z e Invio: la riga, poi la fine",
+       unisci({lettere("Anna"), {"\x1a", kInvio}}),
+       {"Anna", "<fine>"},
+       "        nome : Anna^Z\n        nome : #"},
+      {"Ctrl-Z ripreso con Backspace",
+       unisci({lettere("Anna"), {"\x1a", kIndietro, kInvio}}),
+       {"Anna"},
+       kAnna},
+      {"freccia su: la riga precedente",
+       unisci({lettere("Anna"), {kInvio, kSu, kInvio}}),
+       {"Anna", "Anna"},
+       "        nome : Anna\n        nome : Anna\n        nome : #"},
+      {"su oltre la prima, giu' fino alla nuova",
+       unisci({lettere("A"),
+               {kInvio},
+               lettere("B"),
+               {kInvio},
+               lettere("xy"),
+               {kSu, kSu, kSu, kGiu, kGiu, kInvio}}),
+       {"A", "B", "xy"},
+       "        nome : A\n        nome : B\n        nome : xy\n        nome : #"},
+  };
+  // Home and End in every encoding terminals send, and Ctrl-A, Ctrl-E.
+  for (const char* inizio : {"\x1b[H", "\x1b[1~", "\x1b[7~", "\x1bOH", "\x01"}) {
+    casi.push_back({std::string("Home ") + (inizio + 1),
+                    unisci({lettere("nna"), {inizio}, lettere("A"), {kInvio}}),
+                    {"Anna"},
+                    kAnna});
+  }
+  for (const char* fine : {"\x1b[F", "\x1b[4~", "\x1b[8~", "\x1bOF", "\x05"}) {
+    casi.push_back({std::string("Fine ") + (fine + 1),
+                    unisci({lettere("Ann"), {"\x01", fine}, lettere("a"), {kInvio}}),
+                    {"Anna"},
+                    kAnna});
+  }
+  verifica(casi);
+}
+
+TEST(Editore, UnaRigaCheVaACapoSiModificaAlSuoPosto) {
+  // 20 columns: the question takes 15, so the sixth letter starts a row.
+  const std::vector<Caso> casi = {
+      {"scritta oltre il margine",
+       unisci({lettere("ABCDEFGHIJ"), {kInvio}}),
+       {"ABCDEFGHIJ"},
+       "        nome : ABCDE\nFGHIJ\n        nome : #",
+       20},
+      {"una lettera all'inizio sposta tutto",
+       unisci({lettere("ABCDEFGHIJ"), {"\x01"}, lettere("x"), {kInvio}}),
+       {"xABCDEFGHIJ"},
+       "        nome : xABCD\nEFGHIJ\n        nome : #",
+       20},
+      {"Canc all'inizio riporta su la seconda riga",
+       unisci({lettere("ABCDEF"), {"\x01", kCanc, kInvio}}),
+       {"BCDEF"},
+       "        nome : BCDEF\n        nome : #",
+       20},
+      {"indietro dalla seconda riga alla prima",
+       unisci({lettere("ABCDEFG"), {kSinistra, kSinistra, kSinistra}, lettere("x"), {kInvio}}),
+       {"ABCDxEFG"},
+       "        nome : ABCDx\nEFG\n        nome : #",
+       20},
+      // A line that ends at the margin: Enter does not leave an empty row.
+      {"fino al margine, poi Invio",
+       unisci({lettere("ABCDE"), {kInvio}}),
+       {"ABCDE"},
+       "        nome : ABCDE\n        nome : #",
+       20},
+      {"fino al margine, poi a sinistra",
+       unisci({lettere("ABCDE"), {kSinistra}, lettere("x"), {kInvio}}),
+       {"ABCDxE"},
+       "        nome : ABCDx\nE\n        nome : #",
+       20},
+      {"Ctrl-U su due righe",
+       unisci({lettere("ABCDEFGH"), {"\x15"}, lettere("Z"), {kInvio}}),
+       {"Z"},
+       "        nome : Z\n        nome : #",
+       20},
+      {"su: una riga lunga al posto di una corta",
+       unisci({lettere("ABCDEFGH"), {kInvio}, lettere("x"), {kSu, kInvio}}),
+       {"ABCDEFGH", "ABCDEFGH"},
+       "        nome : ABCDE\nFGH\n        nome : ABCDE\nFGH\n        nome : #",
+       20},
+  };
+  verifica(casi);
+}
+
+TEST(Editore, IlTestoIncollatoEntraComeLettere) {
+  EditorDiRiga editor;
+  std::string schermo;
+  editor.inizia("\tnome : ", 80, schermo);
+  editor.incolla("Ann", schermo);
+  // Control bytes and stray bytes never enter the line; tabs are spaces.
+  editor.incolla("a\tB\x1b[31m\x07\xff", schermo);
+  editor.tasto("\x01", schermo);
+  editor.incolla("x", schermo);
+  ASSERT_EQ(editor.tasto("\r", schermo), EditorDiRiga::Esito::riga);
+  EXPECT_EQ(editor.riga(), "xAnna B[31m");
+}
+
+}  // namespace
