@@ -7,6 +7,7 @@
 #include <utility>
 
 #include "console/tasto.h"
+#include "records/utf8.h"
 
 namespace terminale {
 namespace {
@@ -59,53 +60,6 @@ unsigned char byteA(std::string_view s, std::size_t i) { return static_cast<unsi
 
 }  // namespace
 
-std::size_t carattereUtf8(std::string_view testo, std::size_t inizio, char32_t& carattere) {
-  const unsigned char primo = byteA(testo, inizio);
-  if (primo < 0x80) {
-    carattere = primo;
-    return 1;
-  }
-  std::size_t lunghezza = 0;
-  char32_t valore = 0;
-  // The second byte's range rules out overlong forms, surrogates and
-  // values beyond U+10FFFF.
-  unsigned char minimo = 0x80;
-  unsigned char massimo = 0xBF;
-  if (primo >= 0xC2 && primo <= 0xDF) {
-    lunghezza = 2;
-    valore = primo & 0x1FU;
-  } else if (primo >= 0xE0 && primo <= 0xEF) {
-    lunghezza = 3;
-    valore = primo & 0x0FU;
-    minimo = primo == 0xE0 ? 0xA0 : 0x80;
-    massimo = primo == 0xED ? 0x9F : 0xBF;
-  } else if (primo >= 0xF0 && primo <= 0xF4) {
-    lunghezza = 4;
-    valore = primo & 0x07U;
-    minimo = primo == 0xF0 ? 0x90 : 0x80;
-    massimo = primo == 0xF4 ? 0x8F : 0xBF;
-  } else {
-    return 0;
-  }
-  if (inizio + lunghezza > testo.size()) {
-    return 0;
-  }
-  for (std::size_t k = 1; k < lunghezza; ++k) {
-    const unsigned char b = byteA(testo, inizio + k);
-    const bool fuori = k == 1 ? (b < minimo || b > massimo) : (b & 0xC0U) != 0x80;
-    if (fuori) {
-      return 0;
-    }
-    valore = (valore << 6) | (b & 0x3FU);
-  }
-  carattere = valore;
-  return lunghezza;
-}
-
-bool stampabile(char32_t carattere) {
-  return !(carattere < 0x20 || (carattere >= 0x7F && carattere <= 0x9F));
-}
-
 std::size_t larghezza(char32_t carattere) {
   if (in(kSenzaLarghezza, carattere)) {
     return 0;
@@ -134,7 +88,7 @@ std::size_t colonnaDopo(std::string_view testo, std::size_t colonne) {
       colonna = std::min(colonne - 1, (std::min(colonna, colonne - 1) / 8 + 1) * 8);
     } else if (b >= 0x20) {
       char32_t c = 0;
-      const std::size_t n = carattereUtf8(testo, i, c);
+      const std::size_t n = utf8::carattere(testo, i, c);
       const std::size_t w = n == 0 ? 1 : larghezza(c);
       if (colonna + w > colonne) {
         colonna = 0;

@@ -1,6 +1,6 @@
-// Where text leaves the cursor on a terminal: the UTF-8 characters a line is
-// made of, the columns each one takes, and the column after a run of text,
-// wrapping at the right margin included.
+// Where text leaves the cursor on a terminal: the columns each character
+// takes, and the column after a run of text, wrapping at the right margin
+// included.
 
 #ifndef PERSONALE_CONSOLE_COLONNE_H_
 #define PERSONALE_CONSOLE_COLONNE_H_
@@ -9,17 +9,6 @@
 #include <string_view>
 
 namespace terminale {
-
-// The length in bytes of the well-formed UTF-8 character that starts at
-// testo[inizio], storing its code point in `carattere`; 0 when the bytes
-// there are not one (a stray continuation byte, an overlong form, a
-// surrogate, a truncated sequence).
-[[nodiscard]] std::size_t carattereUtf8(std::string_view testo, std::size_t inizio,
-                                        char32_t& carattere);
-
-// True for characters a line may hold: everything but the C0 and C1 control
-// characters and DEL.
-[[nodiscard]] bool stampabile(char32_t carattere);
 
 // The columns a character takes: 0 for combining marks and zero-width
 // characters, 2 for wide East Asian letters and emoji, 1 for the rest.

@@ -8,6 +8,7 @@
 #include <utility>
 
 #include "console/colonne.h"
+#include "records/utf8.h"
 
 namespace terminale {
 
@@ -65,7 +66,7 @@ Azione azioneDi(std::string_view tasto) {
     }
   }
   char32_t c = 0;
-  if (!tasto.empty() && carattereUtf8(tasto, 0, c) == tasto.size() && stampabile(c)) {
+  if (!tasto.empty() && utf8::carattere(tasto, 0, c) == tasto.size() && utf8::stampabile(c)) {
     return Azione::inserisci;
   }
   return Azione::nessuna;
@@ -112,7 +113,7 @@ std::size_t EditorDiRiga::precedente(std::size_t i) const {
     --i;
     char32_t c = 0;
     const auto b = static_cast<unsigned char>(testo[i]);
-    if ((b & 0xC0U) != 0x80 && carattereUtf8(testo, i, c) > 0 && larghezza(c) > 0) {
+    if ((b & 0xC0U) != 0x80 && utf8::carattere(testo, i, c) > 0 && larghezza(c) > 0) {
       return i;
     }
   }
@@ -121,9 +122,9 @@ std::size_t EditorDiRiga::precedente(std::size_t i) const {
 
 std::size_t EditorDiRiga::seguente(std::size_t i) const {
   char32_t c = 0;
-  i += std::max<std::size_t>(1, carattereUtf8(testo, i, c));
+  i += std::max<std::size_t>(1, utf8::carattere(testo, i, c));
   while (i < testo.size()) {
-    const std::size_t n = carattereUtf8(testo, i, c);
+    const std::size_t n = utf8::carattere(testo, i, c);
     if (n == 0 || larghezza(c) > 0) {
       break;
     }
@@ -138,7 +139,7 @@ EditorDiRiga::Punto EditorDiRiga::punto(std::size_t indice) const {
   std::size_t i = 0;
   for (;;) {
     char32_t c = 0;
-    const std::size_t n = i < linea.size() ? carattereUtf8(linea, i, c) : 0;
+    const std::size_t n = i < linea.size() ? utf8::carattere(linea, i, c) : 0;
     const std::size_t w = i < linea.size() ? larghezza(c) : 1;
     // A letter that does not fit goes to the next row; so does the cursor
     // once a row is full.
@@ -178,7 +179,7 @@ void EditorDiRiga::dopoLaScrittura(std::string& schermo) {
   Punto fine{0, colonnaIniziale};
   for (std::size_t i = 0; i < linea.size();) {
     char32_t c = 0;
-    const std::size_t n = std::max<std::size_t>(carattereUtf8(linea, i, c), 1);
+    const std::size_t n = std::max<std::size_t>(utf8::carattere(linea, i, c), 1);
     const std::size_t w = larghezza(c);
     if (fine.colonna + w > colonne) {
       ++fine.riga;
@@ -354,14 +355,14 @@ void EditorDiRiga::incolla(std::string_view incollato, std::string& schermo) {
   std::string pulito;
   for (std::size_t i = 0; i < incollato.size();) {
     char32_t c = 0;
-    const std::size_t n = carattereUtf8(incollato, i, c);
+    const std::size_t n = utf8::carattere(incollato, i, c);
     if (n == 0) {
       ++i;
       continue;
     }
     if (c == '\t') {
       pulito += ' ';
-    } else if (stampabile(c)) {
+    } else if (utf8::stampabile(c)) {
       pulito.append(incollato, i, n);
     }
     i += n;

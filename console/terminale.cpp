@@ -18,6 +18,7 @@
 #include "console/editore.h"
 #include "console/ingresso.h"
 #include "console/tasto.h"
+#include "records/utf8.h"
 
 namespace terminale {
 namespace {
@@ -36,7 +37,7 @@ constexpr std::size_t kBloccoMassimo = 1 << 16;
 std::string_view testoDelTasto(std::string_view tasto) {
   char32_t c = 0;
   if (tasto == "\r" || tasto == "\n" || tasto == "\t" ||
-      (carattereUtf8(tasto, 0, c) == tasto.size() && stampabile(c))) {
+      (utf8::carattere(tasto, 0, c) == tasto.size() && utf8::stampabile(c))) {
     return tasto;
   }
   return {};

@@ -12,8 +12,9 @@
 // All entry reads words from std::cin and writes its prompts and messages to
 // std::cout. A word is what `std::cin >> std::string` takes: whitespace is
 // skipped, the word ends at whitespace, and whatever follows it stays pending
-// for the next question. A refused word is reported and asked for again,
-// without limit, until one is acceptable.
+// for the next question. A word is read byte by byte and never kept whole,
+// so its length costs no memory. A refused word is reported once and asked
+// for again, without limit, until one is acceptable.
 //
 // Once std::cin has ended or failed, a question still prints its prompt but
 // gives "" (text) or 0 (numbers) instead of asking again, so a run whose
@@ -41,8 +42,9 @@ class Impiegato {
   [[nodiscard]] static std::int32_t inserisciIntero(std::string prompt);
 
   // Asks until the word holds only digits and dots, and returns the value
-  // of its longest leading decimal number ("12.5.3" gives 12.5, "." gives 0).
-  // A value beyond the double range gives the largest double.
+  // of its longest leading decimal number ("12.5.3" gives 12.5, "." gives 0),
+  // correctly rounded. A value beyond the double range gives the largest
+  // double, one too small for it 0.
   [[nodiscard]] static double inserisciDouble(std::string prompt);
 
   // Read access for callers that check what an entry stored.
@@ -60,9 +62,10 @@ class Impiegato {
   static constexpr std::size_t maxCaratteri = 30;
 
  protected:
-  // A stored word as the display shows it: C0 control bytes and DEL in
-  // caret notation ("^[" for ESC, "^?" for DEL), so that a word can never
-  // drive the terminal; every other byte, UTF-8 included, as it is.
+  // A stored word as the display shows it, so that a word can never drive
+  // the terminal: control characters (C0, DEL and C1) and bytes that are
+  // not UTF-8 as cat -v shows them ("^[" for ESC, "^?" for DEL, "M-BM-^["
+  // for U+009B, "M-^[" for a lone byte 0x9B); every UTF-8 letter as it is.
   [[nodiscard]] static std::string visibile(const std::string& testo);
 
  private:

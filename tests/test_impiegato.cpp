@@ -35,6 +35,13 @@ void verifica(const std::vector<Caso<Valore>>& casi, Lettore leggi) {
   }
 }
 
+// `prima`, then `quanti` times `c`, then `dopo`: a long word.
+std::string lunga(const std::string& prima, std::size_t quanti, char c, const std::string& dopo) {
+  std::string parola = prima;
+  parola.append(quanti, c);
+  return parola + dopo;
+}
+
 std::string ripeti(const std::string& testo, int volte) {
   std::string risultato;
   for (int i = 0; i < volte; ++i) {
@@ -73,6 +80,7 @@ TEST(Lettori, InteroAccettaSoloCifre) {
           {"il massimo a 32 bit", "2147483647\n", massimo, kDomanda},
           {"oltre 32 bit satura", "2147483648\n", massimo, kDomanda},
           {"molte cifre saturano", std::string(400, '9') + "\n", massimo, kDomanda},
+          {"milioni di zeri iniziali", lunga("", 5'000'000, '0', "7\n"), 7, kDomanda},
           {"fine dell'ingresso", "", 0, kDomanda},
           {"fine dopo un rifiuto", "x1", 0, kDomanda + kNonConsentiti + kDomanda},
       },
@@ -89,12 +97,39 @@ TEST(Lettori, DoubleAccettaCifreEPunti) {
           {"solo punti", "...\n", 0.0, kDomanda},
           {"virgola, segno, esponente", "1,5 -3 1e3 2\n", 2.0,
            ripeti(kDomanda + kNonConsentiti, 3) + kDomanda},
-          {"oltre il double satura", "1" + std::string(400, '0') + "\n",
-           std::numeric_limits<double>::max(), kDomanda},
+          {"oltre il double satura", lunga("1", 400, '0', "\n"), std::numeric_limits<double>::max(),
+           kDomanda},
+          {"sotto il piu' piccolo double e' 0", lunga("0.", 400, '0', "1\n"), 0.0, kDomanda},
+          {"milioni di zeri, poi il numero", lunga("", 5'000'000, '0', "1.5\n"), 1.5, kDomanda},
+          {"milioni di cifre dopo il punto", lunga("0.1", 5'000'000, '0', "1\n"), 0.1, kDomanda},
+          // 2^53 + 1 lies halfway between two doubles: the even one, unless
+          // a digit far after it, and not zero, tips the balance.
+          {"a meta' strada, al pari", "9007199254740993\n", 9007199254740992.0, kDomanda},
+          {"a meta' strada, poi una cifra lontana", lunga("9007199254740993.", 900, '0', "1\n"),
+           9007199254740994.0, kDomanda},
           {"fine dell'ingresso", "", 0.0, kDomanda},
           {"fine dopo un rifiuto", "-1", 0.0, kDomanda + kNonConsentiti + kDomanda},
       },
       Impiegato::inserisciDouble);
+}
+
+TEST(Lettori, UnaLetturaNonCambiaLaSeguente) {
+  const struct {
+    const char* nome;
+    std::string prima;
+    double primoValore;
+    double secondoValore;
+  } casi[] = {
+      {"dopo uno stipendio oltre il double", lunga("", 400, '9', ""),
+       std::numeric_limits<double>::max(), 1.5},
+      {"dopo uno stipendio troppo piccolo", lunga("0.", 400, '0', "1"), 0.0, 1.5},
+  };
+  for (const auto& caso : casi) {
+    SCOPED_TRACE(caso.nome);
+    Flussi flussi(caso.prima + " 1.5\n");
+    EXPECT_EQ(Impiegato::inserisciDouble(kDomanda), caso.primoValore);
+    EXPECT_EQ(Impiegato::inserisciDouble(kDomanda), caso.secondoValore);
+  }
 }
 
 const std::string kIntestazione = "\n\tInserimento dati personali : \n\n";
@@ -187,7 +222,17 @@ TEST(Visualizzazione, IByteDiControlloSiVedonoENonComandanoIlTerminale) {
       {"titolo della finestra (OSC)", "\x1b]0;x\x07", "^[]0;x^G"},
       {"NUL, SOH e l'ultimo C0", std::string("a\0b\x01\x1f", 5), "a^@b^A^_"},
       {"DEL", "x\x7f", "x^?"},
-      {"lettere UTF-8 e C1 come sono", "Citt\xc3\xa0\xc2\x9b", "Citt\xc3\xa0\xc2\x9b"},
+      // Letters whose second byte, alone, would be a C1 control.
+      {"lettere UTF-8 come sono", "ŁęckiŚląskŌsakaДми", "ŁęckiŚląskŌsakaДми"},
+      {"C1 in UTF-8: CSI, OSC e ST",
+       "Q\xc2\x9d"
+       "2;x\xc2\x9c\xc2\x9b"
+       "2J",
+       "QM-BM-^]2;xM-BM-^\\M-BM-^[2J"},
+      {"byte che non sono UTF-8",
+       "A\x9b"
+       "2J\xff\xc3",
+       "AM-^[2JM-^?M-C"},
       {"stampabili come sono", "~^!@", "~^!@"},
   };
   for (const auto& caso : casi) {

@@ -178,6 +178,13 @@ Sessione::Sessione(Opzioni opzioni_) : opzioni(std::move(opzioni_)) {
     if (opzioni.senzaUscita) {
       close(STDOUT_FILENO);
     }
+    if (opzioni.senzaIngresso) {
+      close(STDIN_FILENO);
+    }
+    if (opzioni.limiteMemoria > 0) {
+      const rlimit limite{opzioni.limiteMemoria, opzioni.limiteMemoria};
+      setrlimit(RLIMIT_AS, &limite);
+    }
     if (opzioni.ignoraHangup) {
       signal(SIGHUP, SIG_IGN);
     }

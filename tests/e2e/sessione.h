@@ -23,6 +23,10 @@ class Sessione {
     std::string uscita;
     int uscitaNellaPipe = -1;
     bool senzaUscita = false;
+    // Standard input closed, as "personale <&-" leaves it.
+    bool senzaIngresso = false;
+    // The most address space the program may take, in bytes (0: no limit).
+    std::size_t limiteMemoria = 0;
     // Start with the hangup signal ignored, as under nohup.
     bool ignoraHangup = false;
     // Other signals ignored from the start.

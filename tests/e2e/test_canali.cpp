@@ -46,6 +46,7 @@ TEST(Canali, LeRigheDigitateInAnticipoSonoRisposteUnTastoSenzaInvioEUnTasto) {
     const char* attesa;    // shown once the employee's entry waits
     const char* resto;     // typed there
     const char* nomeImpiegato;
+    const char* cognomeImpiegato = "Rossi";
   } casi[] = {
       // The last line, with its Enter, is words: it answers the next
       // question, shown after it; taken as a key it would end the run.
@@ -54,6 +55,14 @@ TEST(Canali, LeRigheDigitateInAnticipoSonoRisposteUnTastoSenzaInvioEUnTasto) {
       // A key without Enter after the last answer is still a key.
       {"2 senza invio", "Anna Bianchi 50 Direzione 3000 Quadro\r2", nullptr,
        "\n\tInserimento dati personali : \n\n\tnome : ", "e Rossi 30 Vendite 100\r", "e"},
+      // Two lines more, the second "e": words both, the run goes on.
+      {"due righe in piu', la seconda e", "Anna\rBianchi\r50\rDirezione\r3000\rQuadro\rx\re\r", "2",
+       "\tnome : x\n\tcognome : e\n\teta' : ", "30 Vendite 100\r", "x", "e"},
+      // A word still pending on the level's line comes first, then the line
+      // typed after it.
+      {"una parola in sospeso, poi una riga",
+       "Anna\rBianchi\r50\rDirezione\r3000 Quadro Mario\rRossi\r", "2",
+       "\tnome : \tcognome : Rossi\n\teta' : ", "30 Vendite 100\r", "Mario", "Rossi"},
   };
   for (const auto& caso : casi) {
     SCOPED_TRACE(caso.nome);
@@ -67,9 +76,10 @@ TEST(Canali, LeRigheDigitateInAnticipoSonoRisposteUnTastoSenzaInvioEUnTasto) {
     }
     s.attendi(caso.attesa);
     s.digita(caso.resto);
-    EXPECT_EQ(mostra(s, "stipendio : 100"),
-              espandi(kManager + "1\n\n\tDipendenti del gruppo : \n\n\tdipendente 1\n" +
-                      datiMostrati(caso.nomeImpiegato, "Rossi", "30", "Vendite", "100")));
+    EXPECT_EQ(
+        mostra(s, "stipendio : 100"),
+        espandi(kManager + "1\n\n\tDipendenti del gruppo : \n\n\tdipendente 1\n" +
+                datiMostrati(caso.nomeImpiegato, caso.cognomeImpiegato, "30", "Vendite", "100")));
     s.premi(" ");
     s.premi("e");
     EXPECT_TRUE(uscitoCon(s.attendiFine(), 0));
@@ -223,6 +233,100 @@ TEST(Canali, UnEscDaSoloChiudeLaPausaSubito) {
   EXPECT_LT(migliore, milliseconds(100));
   s.premi("e");
   EXPECT_TRUE(uscitoCon(s.attendiFine(), 0));
+}
+
+TEST(Canali, UnaParolaLunghissimaNonCostaMemoria) {
+  // A word longer than the memory the program may take: read, refused once
+  // or converted exactly, and never kept.
+  constexpr std::size_t kLunghezza = 96 << 20;
+  const struct {
+    const char* nome;
+    std::string prima;  // the words before the long one
+    char riempimento;
+    std::string dopo;  // the long word's end, and the words after it
+    int rifiuti;
+    const char* stipendio;
+  } casi[] = {
+      {"testo", "", 'A', " Anna Bianchi 50 Direzione 3000 Quadro\n", 1, "3000"},
+      {"cifre", "Anna Bianchi ", '0', "50 Direzione 3000 Quadro\n", 0, "3000"},
+      {"cifre e punti", "Anna Bianchi 50 Direzione ", '0', "3000.5 Quadro\n", 0, "3000.5"},
+  };
+  for (const auto& caso : casi) {
+    SCOPED_TRACE(caso.nome);
+    const FileTemporaneo parole;
+    {
+      std::string testo = caso.prima;
+      testo.append(kLunghezza, caso.riempimento);
+      parole.scrivi(testo + caso.dopo);
+    }
+    Sessione::Opzioni opzioni;
+    opzioni.ingresso = parole.nome();
+#if !defined(__SANITIZE_ADDRESS__)
+    opzioni.limiteMemoria = 64 << 20;  // sanitizers reserve far more address space
+#endif
+    opzioni.attesaMassimaMs = 60000;
+    Sessione s(opzioni);
+    s.premi("1");
+    s.premi("3");
+    s.attendi("gruppo : 0\n");
+    s.attendiAttesaTasto();
+    EXPECT_EQ(s.schermo(),
+              espandi("\n\tDati del manager : \n" +
+                      datiMostrati("Anna", "Bianchi", "50", "Direzione", caso.stipendio) +
+                      "\tlivello : Quadro\n\tdipendenti aggiunti al gruppo : 0\n"));
+    s.premi(" ");
+    s.premi("e");
+    EXPECT_TRUE(uscitoCon(s.attendiFine(), 0));
+    const std::string& uscita = s.uscita();
+    int rifiuti = 0;
+    for (auto i = uscita.find("Riprova!!"); i != std::string::npos;
+         i = uscita.find("Riprova!!", i + 1)) {
+      ++rifiuti;
+    }
+    EXPECT_EQ(rifiuti, caso.rifiuti);
+  }
+}
+
+TEST(Canali, UnIngressoChiusoNonDaParole) {
+  Sessione::Opzioni opzioni;
+  opzioni.senzaIngresso = true;
+  Sessione s(opzioni);
+  s.premi("1");
+  s.premi("3");
+  s.attendi("gruppo : 0\n");
+  s.attendiAttesaTasto();
+  // As from an empty file: never from the keyboard.
+  EXPECT_EQ(s.schermo(), espandi("\n\tDati del manager : \n" + datiMostrati("", "", "0", "", "0") +
+                                 "\tlivello : \n\tdipendenti aggiunti al gruppo : 0\n"));
+  s.premi(" ");
+  s.premi("e");
+  EXPECT_TRUE(uscitoCon(s.attendiFine(), 0));
+}
+
+TEST(Canali, UnUscitaCheCessaSiScopreAllaDomandaSeguente) {
+  int pipe_[2] = {-1, -1};
+  ASSERT_EQ(pipe2(pipe_, O_CLOEXEC), 0);  // the program gets the writing end alone
+  Sessione::Opzioni opzioni;
+  opzioni.uscitaNellaPipe = pipe_[1];
+  Sessione s(opzioni);
+  close(pipe_[1]);
+  // The first menu is read, then its reader goes away.
+  std::string letto;
+  char blocco[512];
+  while (letto.find("e - esci\n") == std::string::npos) {
+    const ssize_t n = read(pipe_[0], blocco, sizeof blocco);
+    ASSERT_GT(n, 0);
+    letto.append(blocco, static_cast<std::size_t>(n));
+  }
+  close(pipe_[0]);
+  s.premi("1");
+  // The first question cannot be shown: the run ends there, with nothing
+  // typed, as a failure, and the terminal as found.
+  const int stato = s.attendiFine();
+  EXPECT_TRUE(uscitoCon(stato, 1)) << stato;
+  EXPECT_NE(s.uscita().find(comeSulTerminale("\n\tpersonale: impossibile scrivere l'uscita!!\n")),
+            std::string::npos);
+  EXPECT_TRUE(stesseImpostazioni(s.impostazioni(), s.impostazioniIniziali()));
 }
 
 TEST(Canali, UnUscitaCheNonSiPuoScrivereEUnFallimento) {

@@ -32,7 +32,8 @@ const Sequenza kSequenze[] = {
     {"freccia su", "\x1b[A"},     {"freccia su (SS3)", "\x1bOA"},
     {"Ctrl+destra", "\x1b[1;5C"}, {"Alt+1", "\0331"},
     {"Alt+e", "\033e"},           {"e accentata", "\xc3\xa8"},
-    {"euro", "\xe2\x82\xac"},     {"Esc", "\x1b"},
+    {"euro", "\xe2\x82\xac"},     {"Ctrl-S, non flusso", "\x13"},
+    {"Ctrl-Q", "\x11"},           {"Esc", "\x1b"},
 };
 
 TEST(Tasti, UnaSequenzaEUnTastoSoloAlMenuEAllaPausa) {

@@ -1,0 +1,57 @@
+// Well-formed UTF-8, by the ranges of the Unicode standard's table 3-7.
+
+#include "records/utf8.h"
+
+namespace utf8 {
+namespace {
+
+unsigned char byteA(std::string_view s, std::size_t i) { return static_cast<unsigned char>(s[i]); }
+
+}  // namespace
+
+std::size_t carattere(std::string_view testo, std::size_t inizio, char32_t& codice) {
+  const unsigned char primo = byteA(testo, inizio);
+  if (primo < 0x80) {
+    codice = primo;
+    return 1;
+  }
+  std::size_t lunghezza = 0;
+  char32_t valore = 0;
+  // The second byte's range rules out overlong forms, surrogates and
+  // values beyond U+10FFFF.
+  unsigned char minimo = 0x80;
+  unsigned char massimo = 0xBF;
+  if (primo >= 0xC2 && primo <= 0xDF) {
+    lunghezza = 2;
+    valore = primo & 0x1FU;
+  } else if (primo >= 0xE0 && primo <= 0xEF) {
+    lunghezza = 3;
+    valore = primo & 0x0FU;
+    minimo = primo == 0xE0 ? 0xA0 : 0x80;
+    massimo = primo == 0xED ? 0x9F : 0xBF;
+  } else if (primo >= 0xF0 && primo <= 0xF4) {
+    lunghezza = 4;
+    valore = primo & 0x07U;
+    minimo = primo == 0xF0 ? 0x90 : 0x80;
+    massimo = primo == 0xF4 ? 0x8F : 0xBF;
+  } else {
+    return 0;
+  }
+  if (inizio + lunghezza > testo.size()) {
+    return 0;
+  }
+  for (std::size_t k = 1; k < lunghezza; ++k) {
+    const unsigned char b = byteA(testo, inizio + k);
+    const bool fuori = k == 1 ? (b < minimo || b > massimo) : (b & 0xC0U) != 0x80;
+    if (fuori) {
+      return 0;
+    }
+    valore = (valore << 6) | (b & 0x3FU);
+  }
+  codice = valore;
+  return lunghezza;
+}
+
+bool stampabile(char32_t codice) { return !(codice < 0x20 || (codice >= 0x7F && codice <= 0x9F)); }
+
+}  // namespace utf8

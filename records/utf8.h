@@ -1,0 +1,24 @@
+// UTF-8 as the program checks it: in the words it shows and in the lines
+// typed at the terminal.
+
+#ifndef PERSONALE_RECORDS_UTF8_H_
+#define PERSONALE_RECORDS_UTF8_H_
+
+#include <cstddef>
+#include <string_view>
+
+namespace utf8 {
+
+// The length in bytes of the well-formed UTF-8 character that starts at
+// testo[inizio], storing its code point in `codice`; 0 when the bytes
+// there are not one (a stray continuation byte, an overlong form, a
+// surrogate, a value past U+10FFFF, a truncated sequence).
+[[nodiscard]] std::size_t carattere(std::string_view testo, std::size_t inizio, char32_t& codice);
+
+// True for characters that may be sent to a terminal as they are: all but
+// the C0 and C1 control characters and DEL, which would drive it.
+[[nodiscard]] bool stampabile(char32_t codice);
+
+}  // namespace utf8
+
+#endif  // PERSONALE_RECORDS_UTF8_H_
