@@ -334,11 +334,21 @@ void Sessione::premiQuandoAttende(std::string_view byte) {
 }
 
 void Sessione::digita(std::string_view testo) {
+  const auto limite = Orologio::now() + std::chrono::milliseconds(opzioni.attesaMassimaMs);
   while (!testo.empty()) {
     const ssize_t n = write(master, testo.data(), testo.size());
     if (n > 0) {
       testo.remove_prefix(static_cast<std::size_t>(n));
     } else if (errno == EAGAIN || errno == EINTR) {
+      // The terminal is full until the program reads: keep its output
+      // flowing meanwhile, and stop once it has ended.
+      leggiDisponibile(0);
+      if (finito || controllaFine()) {
+        return;
+      }
+      if (Orologio::now() > limite) {
+        throw std::runtime_error("tempo scaduto scrivendo sul terminale; schermo:\n" + schermo());
+      }
       pollfd richiesta{master, POLLOUT, 0};
       poll(&richiesta, 1, 10);
     } else {

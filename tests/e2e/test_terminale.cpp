@@ -197,6 +197,31 @@ TEST(Terminale, AvviatoInSecondoPianoSiFermaFinoAlPrimoPiano) {
   EXPECT_TRUE(stesseImpostazioni(s.impostazioni(), s.impostazioniIniziali()));
 }
 
+TEST(Terminale, SenzaMemoriaFinisceConUnErroreELasciaIlTerminaleComEra) {
+#if defined(__SANITIZE_ADDRESS__)
+  GTEST_SKIP() << "AddressSanitizer reserves more address space than the limit";
+#else
+  // Pasted words are kept for the next questions: a paste larger than the
+  // memory the program may take exhausts it.
+  Sessione::Opzioni opzioni;
+  opzioni.limiteMemoria = 16 << 20;
+  opzioni.attesaMassimaMs = 60000;
+  Sessione s(opzioni);
+  s.attendiAttesaTasto();
+  std::string riga(1 << 20, 'x');
+  riga += '\r';
+  std::string tanto;
+  for (int i = 0; i < 32; ++i) {
+    tanto += riga;
+  }
+  s.digitaAPezzi(incollato(tanto), 1 << 16, 0);
+  const int stato = s.attendiFine();
+  EXPECT_TRUE(WIFSIGNALED(stato) || (WIFEXITED(stato) && WEXITSTATUS(stato) != 0)) << stato;
+  EXPECT_NE(s.uscita().find("bad_alloc"), std::string::npos) << s.uscita();
+  EXPECT_TRUE(stesseImpostazioni(s.impostazioni(), s.impostazioniIniziali()));
+#endif
+}
+
 TEST(Terminale, SeIlTerminaleSparisceIlProgrammaFinisce) {
   {
     // The hangup signal ends it, or, when a read sees the hangup first,
