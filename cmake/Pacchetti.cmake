@@ -1,41 +1,43 @@
 # What `cmake --install` puts in place, and the packages CPack makes of it:
 # a Debian package on Linux (the program, its manual page, copyright and
-# changelog), a zip with personale.exe and the README on Windows.
+# changelog), a zip with personale.exe, the README and the licence on
+# Windows.
 
 include(GNUInstallDirs)
 
 if(WIN32)
   install(TARGETS personale RUNTIME DESTINATION .)
-  install(FILES README.md DESTINATION .)
+  install(FILES README.md LICENSE DESTINATION .)
   set(CPACK_GENERATOR ZIP)
   set(CPACK_PACKAGE_FILE_NAME ${PROJECT_NAME}-${PROJECT_VERSION}-win64)
   set(CPACK_INCLUDE_TOPLEVEL_DIRECTORY OFF)
 else()
   install(TARGETS personale RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 
-  # The manual page, compressed without a name or a time in its header so
-  # that the same page always gives the same bytes.
-  find_program(PERSONALE_GZIP gzip REQUIRED)
-  set(pagina ${CMAKE_CURRENT_BINARY_DIR}/personale.1)
-  add_custom_command(
-    OUTPUT ${pagina}.gz
-    COMMAND ${CMAKE_COMMAND} -E copy ${CMAKE_CURRENT_SOURCE_DIR}/pacchetto/personale.1 ${pagina}
-    COMMAND ${PERSONALE_GZIP} -9nf ${pagina}
-    DEPENDS pacchetto/personale.1
-    VERBATIM)
-  add_custom_target(pagina_manuale ALL DEPENDS ${pagina}.gz)
-  install(FILES ${pagina}.gz DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
-
-  set(cambiamenti ${CMAKE_CURRENT_BINARY_DIR}/changelog)
-  add_custom_command(
-    OUTPUT ${cambiamenti}.gz
-    COMMAND ${CMAKE_COMMAND} -E copy ${CMAKE_CURRENT_SOURCE_DIR}/pacchetto/changelog
-            ${cambiamenti}
-    COMMAND ${PERSONALE_GZIP} -9nf ${cambiamenti}
-    DEPENDS pacchetto/changelog
-    VERBATIM)
-  add_custom_target(changelog_compresso ALL DEPENDS ${cambiamenti}.gz)
-  install(FILES pacchetto/copyright ${cambiamenti}.gz DESTINATION ${CMAKE_INSTALL_DOCDIR})
+  # The manual page and the changelog, compressed without a name or a time
+  # in their header so that the same page always gives the same bytes; as
+  # they are where there is no gzip (the program needs nothing but a
+  # compiler and CMake).
+  find_program(PERSONALE_GZIP gzip)
+  function(personale_documento sorgente destinazione bersaglio)
+    get_filename_component(nome ${sorgente} NAME)
+    if(NOT PERSONALE_GZIP)
+      install(FILES ${sorgente} DESTINATION ${destinazione})
+      return()
+    endif()
+    set(copia ${CMAKE_CURRENT_BINARY_DIR}/${nome})
+    add_custom_command(
+      OUTPUT ${copia}.gz
+      COMMAND ${CMAKE_COMMAND} -E copy ${CMAKE_CURRENT_SOURCE_DIR}/${sorgente} ${copia}
+      COMMAND ${PERSONALE_GZIP} -9nf ${copia}
+      DEPENDS ${sorgente}
+      VERBATIM)
+    add_custom_target(${bersaglio} ALL DEPENDS ${copia}.gz)
+    install(FILES ${copia}.gz DESTINATION ${destinazione})
+  endfunction()
+  personale_documento(pacchetto/personale.1 ${CMAKE_INSTALL_MANDIR}/man1 pagina_manuale)
+  personale_documento(pacchetto/changelog ${CMAKE_INSTALL_DOCDIR} changelog_compresso)
+  install(FILES pacchetto/copyright DESTINATION ${CMAKE_INSTALL_DOCDIR})
 
   set(CPACK_GENERATOR DEB)
   set(CPACK_PACKAGING_INSTALL_PREFIX /usr)

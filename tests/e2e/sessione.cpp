@@ -4,13 +4,14 @@
 
 #include <fcntl.h>
 #include <poll.h>
-#include <pty.h>
 #include <signal.h>
 #include <sys/ioctl.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
-#include <utmp.h>
+#if defined(__APPLE__)
+#include <sys/sysctl.h>
+#endif
 
 #include <algorithm>
 #include <cerrno>
@@ -115,6 +116,13 @@ using Orologio = std::chrono::steady_clock;
 
 // True while process `pid` sleeps (waits for something) rather than runs.
 bool dorme(pid_t pid) {
+#if defined(__APPLE__)
+  int nome[] = {CTL_KERN, KERN_PROC, KERN_PROC_PID, pid};
+  kinfo_proc processo{};
+  std::size_t dimensione = sizeof processo;
+  return sysctl(nome, 4, &processo, &dimensione, nullptr, 0) == 0 && dimensione > 0 &&
+         processo.kp_proc.p_stat == SSLEEP;
+#else
   std::ifstream file("/proc/" + std::to_string(pid) + "/stat");
   std::string riga;
   if (!std::getline(file, riga)) {
@@ -123,6 +131,7 @@ bool dorme(pid_t pid) {
   // "pid (name) S ...": the name may hold spaces and parentheses.
   const std::size_t fine = riga.rfind(") ");
   return fine != std::string::npos && fine + 2 < riga.size() && riga[fine + 2] == 'S';
+#endif
 }
 
 }  // namespace
@@ -130,24 +139,33 @@ bool dorme(pid_t pid) {
 Sessione::Sessione() : Sessione(Opzioni{}) {}
 
 Sessione::Sessione(Opzioni opzioni_) : opzioni(std::move(opzioni_)) {
-  int slave = -1;
+  // A pseudo-terminal of 80 by 24 through the POSIX calls alone, which every
+  // system has (openpty's header and library differ from one to another).
+  master = posix_openpt(O_RDWR | O_NOCTTY);
+  const char* nomeLato =
+      master >= 0 && grantpt(master) == 0 && unlockpt(master) == 0 ? ptsname(master) : nullptr;
+  const std::string nome = nomeLato != nullptr ? nomeLato : "";
+  // Kept to see how much typed input the program has not read yet.
+  lato = nome.empty() ? -1 : open(nome.c_str(), O_RDWR | O_NOCTTY);
+  if (lato < 0) {
+    throw std::runtime_error("pseudo-terminale: " + std::string(std::strerror(errno)));
+  }
+  fcntl(master, F_SETFD, FD_CLOEXEC);
+  fcntl(lato, F_SETFD, FD_CLOEXEC);
   winsize finestra{};
   finestra.ws_col = 80;
   finestra.ws_row = 24;
-  if (openpty(&master, &slave, nullptr, nullptr, &finestra) != 0) {
-    throw std::runtime_error("openpty");
-  }
-  tcgetattr(slave, &iniziali);
+  ioctl(lato, TIOCSWINSZ, &finestra);
+  tcgetattr(lato, &iniziali);
   int versoGuscio[2] = {-1, -1};
   int dalGuscio[2] = {-1, -1};
-  if (opzioni.comeLavoro &&
-      (pipe2(versoGuscio, O_CLOEXEC) != 0 || pipe2(dalGuscio, O_CLOEXEC) != 0)) {
+  if (opzioni.comeLavoro && (tuboSenzaEredi(versoGuscio) != 0 || tuboSenzaEredi(dalGuscio) != 0)) {
     throw std::runtime_error("pipe");
   }
   std::vector<std::string> parole = opzioni.prefisso;
   parole.push_back(opzioni.programma);
   int avvio[2] = {-1, -1};
-  if (pipe2(avvio, O_CLOEXEC) != 0) {
+  if (tuboSenzaEredi(avvio) != 0) {
     throw std::runtime_error("pipe");
   }
 
@@ -155,8 +173,14 @@ Sessione::Sessione(Opzioni opzioni_) : opzioni(std::move(opzioni_)) {
   if (pid == 0) {
     close(master);
     close(avvio[0]);
-    if (login_tty(slave) != 0) {
+    // A session of its own, with this terminal as its controlling one.
+    const int terminale = setsid() < 0 ? -1 : open(nome.c_str(), O_RDWR);
+    if (terminale < 0 || ioctl(terminale, TIOCSCTTY, 0) != 0 || dup2(terminale, STDIN_FILENO) < 0 ||
+        dup2(terminale, STDOUT_FILENO) < 0 || dup2(terminale, STDERR_FILENO) < 0) {
       _exit(125);
+    }
+    if (terminale > STDERR_FILENO) {
+      close(terminale);
     }
     if (!opzioni.ingresso.empty()) {
       const int file = open(opzioni.ingresso.c_str(), O_RDONLY);
@@ -198,9 +222,6 @@ Sessione::Sessione(Opzioni opzioni_) : opzioni(std::move(opzioni_)) {
     }
     esegui(parole, avvio[1]);
   }
-  // Kept to see how much typed input the program has not read yet.
-  lato = slave;
-  fcntl(lato, F_SETFD, FD_CLOEXEC);
   close(avvio[1]);
   const int errore = erroreDiAvvio(avvio[0]);
   if (errore != 0) {
@@ -458,7 +479,7 @@ std::string motivoSeNonFunziona(const std::vector<std::string>& comando) {
   parole.emplace_back("/bin/true");
   int uscita[2] = {-1, -1};
   int avvio[2] = {-1, -1};
-  if (pipe2(uscita, O_CLOEXEC) != 0 || pipe2(avvio, O_CLOEXEC) != 0) {
+  if (tuboSenzaEredi(uscita) != 0 || tuboSenzaEredi(avvio) != 0) {
     return "pipe: " + std::string(std::strerror(errno));
   }
   const pid_t figlio = fork();
@@ -509,6 +530,15 @@ std::string motivoSeNonFunziona(const std::vector<std::string>& comando) {
                                ? "uscito con stato " + std::to_string(WEXITSTATUS(stato))
                                : "finito dal segnale " + std::to_string(WTERMSIG(stato));
   return parole.front() + " non funziona qui (" + fine + "): " + detto;
+}
+
+int tuboSenzaEredi(int estremi[2]) {
+  if (pipe(estremi) != 0) {
+    return -1;
+  }
+  fcntl(estremi[0], F_SETFD, FD_CLOEXEC);
+  fcntl(estremi[1], F_SETFD, FD_CLOEXEC);
+  return 0;
 }
 
 std::string datiMostrati(const std::string& nome, const std::string& cognome,

@@ -38,9 +38,14 @@ class Sessione {
     // while the shell keeps the terminal in its own mode for reading
     // commands; riprendi() then brings it to the foreground.
     bool inSecondoPiano = false;
-    // The program to run, and words put before it (a valgrind command line).
+    // The program to run, and words put before it (a valgrind command line,
+    // the emulator that runs a program built for another processor).
     std::string programma = PERSONALE;
+#ifdef PERSONALE_EMULATORE
+    std::vector<std::string> prefisso = {PERSONALE_EMULATORE};
+#else
     std::vector<std::string> prefisso;
+#endif
     // How long any wait may take before the test fails, in milliseconds.
     int attesaMassimaMs = 10000;
   };
@@ -142,11 +147,21 @@ inline const std::string kPulisci = "\x1b[H\x1b[2J";
 // Asking the terminal to mark pastes, and taking that back.
 inline const std::string kIncollaSi = "\x1b[?2004h";
 inline const std::string kIncollaNo = "\x1b[?2004l";
+// True when the marking of pastes was last switched off in `uscita`, not on.
+inline bool incollaSpento(const std::string& uscita) {
+  const auto spento = uscita.rfind(kIncollaNo);
+  const auto acceso = uscita.rfind(kIncollaSi);
+  return spento != std::string::npos && (acceso == std::string::npos || acceso < spento);
+}
 // How a terminal marks pasted text.
 inline std::string incollato(const std::string& testo) { return "\x1b[200~" + testo + "\x1b[201~"; }
 inline const std::string kMenu =
     "\n\tmenu' \n\n\n\t1 - aggiungi manager\n\t2 - aggiungi impiegato al gruppo"
     "\n\t3 - visualizza manager\n\te - esci\n";
+
+// pipe(), both ends closed on exec (as pipe2 with O_CLOEXEC, which not every
+// system has). 0, or -1 on a failure.
+int tuboSenzaEredi(int estremi[2]);
 
 // An employee's five fields as the display prints them.
 std::string datiMostrati(const std::string& nome, const std::string& cognome,

@@ -261,8 +261,9 @@ TEST(Canali, UnaParolaLunghissimaNonCostaMemoria) {
     }
     Sessione::Opzioni opzioni;
     opzioni.ingresso = parole.nome();
-#if !defined(__SANITIZE_ADDRESS__)
-    opzioni.limiteMemoria = 64 << 20;  // sanitizers reserve far more address space
+#if !defined(__SANITIZE_ADDRESS__) && !defined(PERSONALE_EMULATORE)
+    // Sanitizers and emulators reserve far more address space of their own.
+    opzioni.limiteMemoria = 64 << 20;
 #endif
     opzioni.attesaMassimaMs = 60000;
     Sessione s(opzioni);
@@ -305,7 +306,7 @@ TEST(Canali, UnIngressoChiusoNonDaParole) {
 
 TEST(Canali, UnUscitaCheCessaSiScopreAllaDomandaSeguente) {
   int pipe_[2] = {-1, -1};
-  ASSERT_EQ(pipe2(pipe_, O_CLOEXEC), 0);  // the program gets the writing end alone
+  ASSERT_EQ(tuboSenzaEredi(pipe_), 0);  // the program gets the writing end alone
   Sessione::Opzioni opzioni;
   opzioni.uscitaNellaPipe = pipe_[1];
   Sessione s(opzioni);

@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "schermo.h"
 #include "sessione.h"
@@ -215,7 +216,14 @@ TEST(Sessione, SenzaTerminaleUnMessaggioEStato1) {
     dup2(errori[1], STDERR_FILENO);
     close(uscita[0]);
     close(errori[0]);
-    execl(PERSONALE, PERSONALE, static_cast<char*>(nullptr));
+    std::vector<std::string> parole = Sessione::Opzioni{}.prefisso;
+    parole.emplace_back(PERSONALE);
+    std::vector<char*> argv;
+    for (auto& parola : parole) {
+      argv.push_back(parola.data());
+    }
+    argv.push_back(nullptr);
+    execvp(argv[0], argv.data());
     _exit(127);
   }
   close(uscita[1]);

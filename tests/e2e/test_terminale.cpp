@@ -68,17 +68,30 @@ TEST(Terminale, UnSegnaleDuranteLAttesaLasciaIlTerminaleComEra) {
     int segnale;
     const char* tasto;  // the key that raises it, or none: sent directly
   } const casi[] = {
-      {"Ctrl-C", SIGINT, "\x03"},      {"Ctrl-\\", SIGQUIT, "\x1c"},
-      {"SIGTERM", SIGTERM, nullptr},   {"SIGHUP", SIGHUP, nullptr},
-      {"SIGQUIT", SIGQUIT, nullptr},   {"SIGINT", SIGINT, nullptr},
-      {"SIGUSR1", SIGUSR1, nullptr},   {"SIGUSR2", SIGUSR2, nullptr},
-      {"SIGALRM", SIGALRM, nullptr},   {"SIGXCPU", SIGXCPU, nullptr},
-      {"SIGXFSZ", SIGXFSZ, nullptr},   {"SIGVTALRM", SIGVTALRM, nullptr},
-      {"SIGPROF", SIGPROF, nullptr},   {"SIGTRAP", SIGTRAP, nullptr},
-      {"SIGABRT", SIGABRT, nullptr},   {"SIGBUS", SIGBUS, nullptr},
-      {"SIGFPE", SIGFPE, nullptr},     {"SIGILL", SIGILL, nullptr},
-      {"SIGSEGV", SIGSEGV, nullptr},   {"SIGSYS", SIGSYS, nullptr},
-      {"SIGRTMIN", SIGRTMIN, nullptr},
+      {"Ctrl-C", SIGINT, "\x03"},
+      {"Ctrl-\\", SIGQUIT, "\x1c"},
+      {"SIGTERM", SIGTERM, nullptr},
+      {"SIGHUP", SIGHUP, nullptr},
+      {"SIGQUIT", SIGQUIT, nullptr},
+      {"SIGINT", SIGINT, nullptr},
+      {"SIGUSR1", SIGUSR1, nullptr},
+      {"SIGUSR2", SIGUSR2, nullptr},
+      {"SIGALRM", SIGALRM, nullptr},
+      {"SIGXCPU", SIGXCPU, nullptr},
+      {"SIGXFSZ", SIGXFSZ, nullptr},
+      {"SIGVTALRM", SIGVTALRM, nullptr},
+      {"SIGPROF", SIGPROF, nullptr},
+      {"SIGTRAP", SIGTRAP, nullptr},
+      {"SIGABRT", SIGABRT, nullptr},
+      {"SIGBUS", SIGBUS, nullptr},
+      {"SIGFPE", SIGFPE, nullptr},
+      {"SIGILL", SIGILL, nullptr},
+      {"SIGSEGV", SIGSEGV, nullptr},
+      {"SIGSYS", SIGSYS, nullptr},
+#ifdef SIGRTMAX
+      // The same number with every C library, unlike SIGRTMIN.
+      {"SIGRTMAX", SIGRTMAX, nullptr},
+#endif
   };
   for (const auto& caso : casi) {
     SCOPED_TRACE(caso.nome);
@@ -92,7 +105,7 @@ TEST(Terminale, UnSegnaleDuranteLAttesaLasciaIlTerminaleComEra) {
     }
     EXPECT_TRUE(uccisoDa(s.attendiFine(), caso.segnale));
     EXPECT_TRUE(stesseImpostazioni(s.impostazioni(), s.impostazioniIniziali()));
-    EXPECT_TRUE(s.uscita().ends_with(kIncollaNo));
+    EXPECT_TRUE(incollaSpento(s.uscita()));
   }
 }
 
@@ -148,7 +161,7 @@ TEST(Terminale, FermatoERipresoRestituisceUnTerminaleNormaleEPoiPrendeTastiSingo
     s.attendiSospensione();
     EXPECT_TRUE(stesseImpostazioni(s.impostazioni(), s.impostazioniIniziali()));
     if (caso.tasto != nullptr) {
-      EXPECT_TRUE(s.uscita().ends_with(kIncollaNo));
+      EXPECT_TRUE(incollaSpento(s.uscita()));
     }
     // Meanwhile the user changes a setting (stty erase ^H): from now on
     // those are the terminal's own settings, to be found again at the end.
@@ -198,8 +211,8 @@ TEST(Terminale, AvviatoInSecondoPianoSiFermaFinoAlPrimoPiano) {
 }
 
 TEST(Terminale, SenzaMemoriaFinisceConUnErroreELasciaIlTerminaleComEra) {
-#if defined(__SANITIZE_ADDRESS__)
-  GTEST_SKIP() << "AddressSanitizer reserves more address space than the limit";
+#if defined(__SANITIZE_ADDRESS__) || defined(PERSONALE_EMULATORE)
+  GTEST_SKIP() << "the sanitizer or emulator reserves more address space than the limit";
 #else
   // Pasted words are kept for the next questions: a paste larger than the
   // memory the program may take exhausts it.
