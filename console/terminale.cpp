@@ -14,7 +14,6 @@
 #include <string>
 #include <vector>
 
-#include "console/colonne.h"
 #include "console/editore.h"
 #include "console/ingresso.h"
 #include "console/tasto.h"

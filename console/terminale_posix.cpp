@@ -49,12 +49,10 @@ constexpr std::array kTerminano {
 #endif
 };
 
+// What the signal handlers need: the terminal, the settings found, the ones
+// set, and whether the program holds the terminal now or is to take it
+// back. The rest of the layer's state is the policy's (terminale.cpp).
 int fdTerminale = -1;
-bool ingresso = false;
-bool uscita = false;
-
-// What the signal handlers need: the settings found, the ones set, and
-// whether the program holds the terminal now or is to take it back.
 termios trovate{};
 termios nostre{};
 volatile std::sig_atomic_t preso = 0;
@@ -287,16 +285,13 @@ bool apri() {
   installa(SIGCONT, allaRipresa);
   // A pipe without reader is a write that failed, reported like any other.
   static_cast<void>(std::signal(SIGPIPE, SIG_IGN));
-
-  // Only the controlling terminal reports a foreground process group to us.
-  ingresso = isatty(STDIN_FILENO) != 0 && tcgetpgrp(STDIN_FILENO) != -1;
-  uscita = isatty(STDOUT_FILENO) != 0 && tcgetpgrp(STDOUT_FILENO) != -1;
   return true;
 }
 
-bool ingressoDalTerminale() { return ingresso; }
+// Only the controlling terminal reports a foreground process group to us.
+bool ingressoDalTerminale() { return isatty(STDIN_FILENO) != 0 && tcgetpgrp(STDIN_FILENO) != -1; }
 
-bool uscitaSulTerminale() { return uscita; }
+bool uscitaSulTerminale() { return isatty(STDOUT_FILENO) != 0 && tcgetpgrp(STDOUT_FILENO) != -1; }
 
 void prendi() {
   if (preso != 0) {

@@ -27,15 +27,11 @@
 namespace terminale::piattaforma {
 namespace {
 
+// What the console control handler needs, on a thread of its own: the
+// console, and the modes found while the program holds it. The rest of the
+// mechanism's state is in `console` below.
 HANDLE tastiera = INVALID_HANDLE_VALUE;  // the console's input (CONIN$)
 HANDLE schermo = INVALID_HANDLE_VALUE;   // the console's screen (CONOUT$)
-HANDLE uscitaStd = INVALID_HANDLE_VALUE;
-HANDLE ingressoStd = INVALID_HANDLE_VALUE;
-bool ingresso = false;
-bool uscita = false;
-
-// The modes found, while the program holds the console; also read by the
-// control handler, which runs on a thread of its own.
 DWORD tastieraTrovata = 0;
 DWORD schermoTrovato = 0;
 bool schermoConModo = false;
@@ -74,8 +70,15 @@ bool soloModificatore(WORD tasto) {
   }
 }
 
-// A high surrogate whose partner is still to come.
-wchar_t altoInSospeso = 0;
+struct Console {
+  HANDLE uscita = INVALID_HANDLE_VALUE;
+  HANDLE ingresso = INVALID_HANDLE_VALUE;
+  bool uscitaSullaConsole = false;
+  bool ingressoDallaConsole = false;
+  wchar_t altoInSospeso = 0;  // a high surrogate whose partner is still to come
+  std::string restoUscita;    // a UTF-8 character cut at the end of a write
+  std::string restoEco;
+} console;
 
 // The bytes of one key-down event; nothing for other events.
 void traduci(const INPUT_RECORD& evento, std::string& byte) {
@@ -89,17 +92,17 @@ void traduci(const INPUT_RECORD& evento, std::string& byte) {
   const wchar_t c = k.uChar.UnicodeChar;
   char32_t carattere = c;
   if (c >= 0xD800 && c <= 0xDBFF) {
-    altoInSospeso = c;
+    console.altoInSospeso = c;
     return;
   }
   if (c >= 0xDC00 && c <= 0xDFFF) {
-    if (altoInSospeso == 0) {
+    if (console.altoInSospeso == 0) {
       return;
     }
-    carattere = 0x10000 + ((static_cast<char32_t>(altoInSospeso) - 0xD800) << 10) +
+    carattere = 0x10000 + ((static_cast<char32_t>(console.altoInSospeso) - 0xD800) << 10) +
                 (static_cast<char32_t>(c) - 0xDC00);
   }
-  altoInSospeso = 0;
+  console.altoInSospeso = 0;
   const DWORD stato = k.dwControlKeyState;
   tasto::TastoConsole tasto;
   tasto.carattere = carattere;
@@ -159,9 +162,6 @@ bool scriviSullaConsole(HANDLE dove, std::string_view testo, std::string& resto)
   return true;
 }
 
-std::string restoUscita;
-std::string restoEco;
-
 }  // namespace
 
 bool apri() {
@@ -174,16 +174,16 @@ bool apri() {
   schermo = CreateFileW(L"CONOUT$", GENERIC_READ | GENERIC_WRITE,
                         FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING, 0, nullptr);
   SetConsoleCtrlHandler(allaChiusura, TRUE);
-  uscitaStd = GetStdHandle(STD_OUTPUT_HANDLE);
-  ingressoStd = GetStdHandle(STD_INPUT_HANDLE);
-  uscita = GetConsoleMode(uscitaStd, &modo) != 0;
-  ingresso = GetConsoleMode(ingressoStd, &modo) != 0;
+  console.uscita = GetStdHandle(STD_OUTPUT_HANDLE);
+  console.ingresso = GetStdHandle(STD_INPUT_HANDLE);
+  console.uscitaSullaConsole = GetConsoleMode(console.uscita, &modo) != 0;
+  console.ingressoDallaConsole = GetConsoleMode(console.ingresso, &modo) != 0;
   return true;
 }
 
-bool ingressoDalTerminale() { return ingresso; }
+bool ingressoDalTerminale() { return console.ingressoDallaConsole; }
 
-bool uscitaSulTerminale() { return uscita; }
+bool uscitaSulTerminale() { return console.uscitaSullaConsole; }
 
 void prendi() {
   if (preso != 0) {
@@ -248,19 +248,19 @@ Lettura leggi(std::string& byte, int attesaMs) {
 }
 
 void scrivi(std::string_view byte) {
-  if (!scriviSullaConsole(schermo, byte, restoEco)) {
+  if (!scriviSullaConsole(schermo, byte, console.restoEco)) {
     throw Guasto(kTerminalePerso);
   }
 }
 
 bool scriviUscita(std::string_view byte) {
-  if (uscita) {
-    return scriviSullaConsole(uscitaStd, byte, restoUscita);
+  if (console.uscitaSullaConsole) {
+    return scriviSullaConsole(console.uscita, byte, console.restoUscita);
   }
   while (!byte.empty()) {
     DWORD scritti = 0;
-    if (WriteFile(uscitaStd, byte.data(), static_cast<DWORD>(byte.size()), &scritti, nullptr) ==
-            0 ||
+    if (WriteFile(console.uscita, byte.data(), static_cast<DWORD>(byte.size()), &scritti,
+                  nullptr) == 0 ||
         scritti == 0) {
       return false;
     }
@@ -271,7 +271,7 @@ bool scriviUscita(std::string_view byte) {
 
 std::size_t leggiIngresso(char* dove, std::size_t quanti) {
   DWORD letti = 0;
-  if (ReadFile(ingressoStd, dove, static_cast<DWORD>(quanti), &letti, nullptr) == 0) {
+  if (ReadFile(console.ingresso, dove, static_cast<DWORD>(quanti), &letti, nullptr) == 0) {
     return 0;  // the end of a pipe, or no standard input at all
   }
   return letti;
@@ -285,19 +285,19 @@ std::size_t colonne() {
   return 80;
 }
 
-bool pulisceLoSchermo() { return uscita; }
+bool pulisceLoSchermo() { return console.uscitaSullaConsole; }
 
 void pulisci() {
   CONSOLE_SCREEN_BUFFER_INFO info{};
-  if (GetConsoleScreenBufferInfo(uscitaStd, &info) == 0) {
+  if (GetConsoleScreenBufferInfo(console.uscita, &info) == 0) {
     return;
   }
   const DWORD celle = static_cast<DWORD>(info.dwSize.X) * static_cast<DWORD>(info.dwSize.Y);
   const COORD inizio{0, 0};
   DWORD scritte = 0;
-  FillConsoleOutputCharacterW(uscitaStd, L' ', celle, inizio, &scritte);
-  FillConsoleOutputAttribute(uscitaStd, info.wAttributes, celle, inizio, &scritte);
-  SetConsoleCursorPosition(uscitaStd, inizio);
+  FillConsoleOutputCharacterW(console.uscita, L' ', celle, inizio, &scritte);
+  FillConsoleOutputAttribute(console.uscita, info.wAttributes, celle, inizio, &scritte);
+  SetConsoleCursorPosition(console.uscita, inizio);
 }
 
 }  // namespace terminale::piattaforma
