@@ -21,9 +21,11 @@ What wine itself does differently, and this test therefore leaves alone:
   steps after an Esc wait that long, as a person's next key would.
 
 Usage: confronto.py LINUX_PROGRAM WINDOWS_PROGRAM
+The wine prefix is PERSONALE_WINEPREFIX, never the WINEPREFIX of other tests.
 Exit status 77 (skipped) when tmux or wine is missing.
 """
 
+import itertools
 import os
 import shutil
 import subprocess
@@ -36,13 +38,16 @@ SALTATO = 77
 ATTESA_LINUX_S = 10
 ATTESA_WINDOWS_S = 30
 AVVIO_WINDOWS_S = 30  # a wine start that draws nothing by then is retried once
+# Every pane gets a tmux server of its own name: a new server under the name
+# of one still shutting down would refuse the new session.
+NUMERI = itertools.count(1)
 
 
 class Terminale:
     """A program in a tmux pane of its own server."""
 
     def __init__(self, nome, comando, ambiente, cartella):
-        self.socket = f"personale-{os.getpid()}-{nome}"
+        self.socket = f"personale-{os.getpid()}-{next(NUMERI)}-{nome}"
         self.nome = nome
         self.ambiente = ambiente
         self.comando = comando
@@ -293,7 +298,10 @@ def main():
             print(f"saltato: {strumento} non e' installato")
             return SALTATO
     ambiente = dict(os.environ)
-    ambiente.setdefault("WINEPREFIX", os.path.join(tempfile.gettempdir(), "personale-wine"))
+    # A prefix of its own, whose server it may stop at the end: the unit tests
+    # under wine use another one meanwhile.
+    ambiente["WINEPREFIX"] = os.environ.get("PERSONALE_WINEPREFIX") or os.path.join(
+        tempfile.gettempdir(), f"personale-wine-confronto-{os.getuid()}")
     ambiente.update({"LC_ALL": "C.UTF-8", "WINEDEBUG": "-all", "WINEDLLOVERRIDES": "mscoree,mshtml="})
     prepara_wine(ambiente)
     try:
@@ -311,7 +319,9 @@ def main():
         # Output that cannot be written: a message on standard error, status 1.
         sessione_senza_menu(f"{linux} > /dev/full", f"wine {windows} > /dev/full", ambiente)
     finally:
+        # The prefix is this test's own: no other test talks to its server.
         subprocess.run(["wineserver", "-k"], env=ambiente, capture_output=True)
+        subprocess.run(["wineserver", "-w"], env=ambiente, capture_output=True, timeout=60)
     print("schermi uguali a ogni passo")
     return 0
 
