@@ -6,8 +6,8 @@
 
 #include "console/aggiungi.h"
 #include "console/menu.h"
-#include "console/terminale.h"
 #include "records/Manager.h"
+#include "terminale/terminale.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 
 #include <iostream>
 
-#include "console/terminale.h"
+#include "terminale/terminale.h"
 
 char menu() {
   terminale::pulisci();

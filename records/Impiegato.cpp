@@ -10,7 +10,7 @@
 #include <limits>
 #include <string_view>
 
-#include "records/utf8.h"
+#include "testo/utf8.h"
 
 namespace {
 

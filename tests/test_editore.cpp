@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "console/editore.h"
 #include "e2e/schermo.h"
+#include "terminale/editore.h"
 
 namespace {
 

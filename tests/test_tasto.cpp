@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "console/tasto.h"
+#include "terminale/tasto.h"
 
 namespace {
 

@@ -4,8 +4,8 @@
 // or F1-F12, or a multi-byte UTF-8 character such as "è". Each is one key
 // press, and none of its bytes may be taken as a key of its own.
 
-#ifndef PERSONALE_CONSOLE_TASTO_H_
-#define PERSONALE_CONSOLE_TASTO_H_
+#ifndef PERSONALE_TERMINALE_TASTO_H_
+#define PERSONALE_TERMINALE_TASTO_H_
 
 #include <cstddef>
 #include <string>
@@ -48,4 +48,4 @@ inline constexpr std::size_t lunghezzaMassima = 32;
 
 }  // namespace tasto
 
-#endif  // PERSONALE_CONSOLE_TASTO_H_
+#endif  // PERSONALE_TERMINALE_TASTO_H_

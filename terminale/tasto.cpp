@@ -1,6 +1,6 @@
 // Key decoding for ECMA-48 escape sequences (CSI, SS3, Alt prefix) and UTF-8.
 
-#include "console/tasto.h"
+#include "terminale/tasto.h"
 
 #include <array>
 

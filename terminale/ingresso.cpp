@@ -1,10 +1,10 @@
 // Key presses and bracketed pastes from the keyboard's bytes.
 
-#include "console/ingresso.h"
+#include "terminale/ingresso.h"
 
 #include <string_view>
 
-#include "console/tasto.h"
+#include "terminale/tasto.h"
 
 namespace terminale {
 namespace {

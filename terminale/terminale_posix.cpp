@@ -20,7 +20,7 @@
 #include <csignal>
 #include <string_view>
 
-#include "console/piattaforma.h"
+#include "terminale/piattaforma.h"
 
 namespace terminale::piattaforma {
 namespace {

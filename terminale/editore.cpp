@@ -1,14 +1,15 @@
 // Line editing with the cursor movements of ECMA-48 (VT100) terminals; the
 // Windows console reads the same sequences.
 
-#include "console/editore.h"
+#include "terminale/editore.h"
 
 #include <algorithm>
 #include <array>
 #include <utility>
 
-#include "console/colonne.h"
-#include "records/utf8.h"
+#include "terminale/colonne.h"
+#include "testo/larghezza.h"
+#include "testo/utf8.h"
 
 namespace terminale {
 
@@ -113,7 +114,7 @@ std::size_t EditorDiRiga::precedente(std::size_t i) const {
     --i;
     char32_t c = 0;
     const auto b = static_cast<unsigned char>(testo[i]);
-    if ((b & 0xC0U) != 0x80 && utf8::carattere(testo, i, c) > 0 && larghezza(c) > 0) {
+    if ((b & 0xC0U) != 0x80 && utf8::carattere(testo, i, c) > 0 && unicode::larghezza(c) > 0) {
       return i;
     }
   }
@@ -125,7 +126,7 @@ std::size_t EditorDiRiga::seguente(std::size_t i) const {
   i += std::max<std::size_t>(1, utf8::carattere(testo, i, c));
   while (i < testo.size()) {
     const std::size_t n = utf8::carattere(testo, i, c);
-    if (n == 0 || larghezza(c) > 0) {
+    if (n == 0 || unicode::larghezza(c) > 0) {
       break;
     }
     i += n;
@@ -140,7 +141,7 @@ EditorDiRiga::Punto EditorDiRiga::punto(std::size_t indice) const {
   for (;;) {
     char32_t c = 0;
     const std::size_t n = i < linea.size() ? utf8::carattere(linea, i, c) : 0;
-    const std::size_t w = i < linea.size() ? larghezza(c) : 1;
+    const std::size_t w = i < linea.size() ? unicode::larghezza(c) : 1;
     // A letter that does not fit goes to the next row; so does the cursor
     // once a row is full.
     if (p.colonna + std::max<std::size_t>(w, 1) > colonne) {
@@ -180,7 +181,7 @@ void EditorDiRiga::dopoLaScrittura(std::string& schermo) {
   for (std::size_t i = 0; i < linea.size();) {
     char32_t c = 0;
     const std::size_t n = std::max<std::size_t>(utf8::carattere(linea, i, c), 1);
-    const std::size_t w = larghezza(c);
+    const std::size_t w = unicode::larghezza(c);
     if (fine.colonna + w > colonne) {
       ++fine.riga;
       fine.colonna = 0;

@@ -21,8 +21,8 @@
 #include <string>
 #include <vector>
 
-#include "console/piattaforma.h"
-#include "console/tasto.h"
+#include "terminale/piattaforma.h"
+#include "terminale/tasto.h"
 
 namespace terminale::piattaforma {
 namespace {

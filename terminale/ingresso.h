@@ -7,15 +7,15 @@
 // another byte; what follows it within half a second is the rest of its
 // sequence, delivered as one key marked `restoDiEsc`.
 
-#ifndef PERSONALE_CONSOLE_INGRESSO_H_
-#define PERSONALE_CONSOLE_INGRESSO_H_
+#ifndef PERSONALE_TERMINALE_INGRESSO_H_
+#define PERSONALE_TERMINALE_INGRESSO_H_
 
 #include <chrono>
 #include <functional>
 #include <optional>
 #include <string>
 
-#include "console/piattaforma.h"
+#include "terminale/piattaforma.h"
 
 namespace terminale {
 
@@ -73,4 +73,4 @@ class Ingresso {
 
 }  // namespace terminale
 
-#endif  // PERSONALE_CONSOLE_INGRESSO_H_
+#endif  // PERSONALE_TERMINALE_INGRESSO_H_

@@ -3,7 +3,7 @@
 // line is read and edited. The mechanism is in terminale_posix.cpp and
 // terminale_windows.cpp.
 
-#include "console/terminale.h"
+#include "terminale/terminale.h"
 
 #include <algorithm>
 #include <array>
@@ -14,10 +14,10 @@
 #include <string>
 #include <vector>
 
-#include "console/editore.h"
-#include "console/ingresso.h"
-#include "console/tasto.h"
-#include "records/utf8.h"
+#include "terminale/editore.h"
+#include "terminale/ingresso.h"
+#include "terminale/tasto.h"
+#include "testo/utf8.h"
 
 namespace terminale {
 namespace {

@@ -9,8 +9,8 @@
 // terminal is wide wrap onto the next rows and are still edited in place. Only printable characters
 // ever enter the line, so what is stored is what is shown.
 
-#ifndef PERSONALE_CONSOLE_EDITORE_H_
-#define PERSONALE_CONSOLE_EDITORE_H_
+#ifndef PERSONALE_TERMINALE_EDITORE_H_
+#define PERSONALE_TERMINALE_EDITORE_H_
 
 #include <cstddef>
 #include <string>
@@ -127,4 +127,4 @@ class EditorDiRiga {
 
 }  // namespace terminale
 
-#endif  // PERSONALE_CONSOLE_EDITORE_H_
+#endif  // PERSONALE_TERMINALE_EDITORE_H_

@@ -11,15 +11,19 @@
 // While the program reads, the terminal is in the layer's own mode; every
 // way out, a signal or a stop included, puts it back as it was found.
 //
+// Words are read here too: apri() replaces std::cin's buffer, so the records,
+// which only see std::cin, read the lines typed at the terminal (or the
+// bytes of a redirected standard input) through this layer.
+//
 // The policy is in terminale.cpp; what each platform must provide is in
 // piattaforma.h.
 
-#ifndef PERSONALE_CONSOLE_TERMINALE_H_
-#define PERSONALE_CONSOLE_TERMINALE_H_
+#ifndef PERSONALE_TERMINALE_TERMINALE_H_
+#define PERSONALE_TERMINALE_TERMINALE_H_
 
 #include <string_view>
 
-#include "console/piattaforma.h"
+#include "terminale/piattaforma.h"
 
 namespace terminale {
 
@@ -52,4 +56,4 @@ void chiudi();
 
 }  // namespace terminale
 
-#endif  // PERSONALE_CONSOLE_TERMINALE_H_
+#endif  // PERSONALE_TERMINALE_TERMINALE_H_

@@ -1,6 +1,6 @@
 // Well-formed UTF-8, by the ranges of the Unicode standard's table 3-7.
 
-#include "records/utf8.h"
+#include "testo/utf8.h"
 
 namespace utf8 {
 namespace {

@@ -1,8 +1,8 @@
 // UTF-8 as the program checks it: in the words it shows and in the lines
 // typed at the terminal.
 
-#ifndef PERSONALE_RECORDS_UTF8_H_
-#define PERSONALE_RECORDS_UTF8_H_
+#ifndef PERSONALE_TESTO_UTF8_H_
+#define PERSONALE_TESTO_UTF8_H_
 
 #include <cstddef>
 #include <string_view>
@@ -21,4 +21,4 @@ namespace utf8 {
 
 }  // namespace utf8
 
-#endif  // PERSONALE_RECORDS_UTF8_H_
+#endif  // PERSONALE_TESTO_UTF8_H_

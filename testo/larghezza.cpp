@@ -1,15 +1,12 @@
-// UTF-8 decoding and character widths, as terminals lay text out.
+// The columns a character takes on a terminal.
 
-#include "console/colonne.h"
+#include "testo/larghezza.h"
 
 #include <algorithm>
 #include <array>
 #include <utility>
 
-#include "console/tasto.h"
-#include "records/utf8.h"
-
-namespace terminale {
+namespace unicode {
 namespace {
 
 using Intervallo = std::pair<char32_t, char32_t>;
@@ -56,8 +53,6 @@ bool in(const std::array<Intervallo, N>& intervalli, char32_t c) {
                      [c](const Intervallo& i) { return c >= i.first && c <= i.second; });
 }
 
-unsigned char byteA(std::string_view s, std::size_t i) { return static_cast<unsigned char>(s[i]); }
-
 }  // namespace
 
 std::size_t larghezza(char32_t carattere) {
@@ -67,39 +62,4 @@ std::size_t larghezza(char32_t carattere) {
   return in(kLarghi, carattere) ? 2 : 1;
 }
 
-std::size_t colonnaDopo(std::string_view testo, std::size_t colonne) {
-  std::size_t colonna = 0;
-  std::size_t i = 0;
-  while (i < testo.size()) {
-    const unsigned char b = byteA(testo, i);
-    if (b == 0x1b) {
-      // A sequence moves no column but the cursor's home (clearing).
-      std::size_t n = tasto::lunghezza(testo.substr(i));
-      n = n == 0 ? testo.size() - i : n;
-      if (testo[i + n - 1] == 'H') {
-        colonna = 0;
-      }
-      i += n;
-      continue;
-    }
-    if (b == '\r' || b == '\n') {
-      colonna = 0;
-    } else if (b == '\t') {
-      colonna = std::min(colonne - 1, (std::min(colonna, colonne - 1) / 8 + 1) * 8);
-    } else if (b >= 0x20) {
-      char32_t c = 0;
-      const std::size_t n = utf8::carattere(testo, i, c);
-      const std::size_t w = n == 0 ? 1 : larghezza(c);
-      if (colonna + w > colonne) {
-        colonna = 0;
-      }
-      colonna += w;
-      i += n == 0 ? 1 : n;
-      continue;
-    }
-    ++i;
-  }
-  return colonna;
-}
-
-}  // namespace terminale
+}  // namespace unicode

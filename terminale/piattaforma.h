@@ -3,8 +3,8 @@
 // terminale_windows.cpp for the Windows console; terminale.cpp decides what
 // the keys and words mean.
 
-#ifndef PERSONALE_CONSOLE_PIATTAFORMA_H_
-#define PERSONALE_CONSOLE_PIATTAFORMA_H_
+#ifndef PERSONALE_TERMINALE_PIATTAFORMA_H_
+#define PERSONALE_TERMINALE_PIATTAFORMA_H_
 
 #include <cstddef>
 #include <stdexcept>
@@ -79,4 +79,4 @@ void pulisci();
 }  // namespace piattaforma
 }  // namespace terminale
 
-#endif  // PERSONALE_CONSOLE_PIATTAFORMA_H_
+#endif  // PERSONALE_TERMINALE_PIATTAFORMA_H_

@@ -1,18 +1,13 @@
-// Where text leaves the cursor on a terminal: the columns each character
-// takes, and the column after a run of text, wrapping at the right margin
-// included.
+// Where text leaves the cursor on a terminal: the column after a run of
+// text, wrapping at the right margin included.
 
-#ifndef PERSONALE_CONSOLE_COLONNE_H_
-#define PERSONALE_CONSOLE_COLONNE_H_
+#ifndef PERSONALE_TERMINALE_COLONNE_H_
+#define PERSONALE_TERMINALE_COLONNE_H_
 
 #include <cstddef>
 #include <string_view>
 
 namespace terminale {
-
-// The columns a character takes: 0 for combining marks and zero-width
-// characters, 2 for wide East Asian letters and emoji, 1 for the rest.
-[[nodiscard]] std::size_t larghezza(char32_t carattere);
 
 // The column, from 0 to `colonne`, where the cursor stands once `testo` has
 // been written from the start of a line on a terminal `colonne` wide. A
@@ -23,4 +18,4 @@ namespace terminale {
 
 }  // namespace terminale
 
-#endif  // PERSONALE_CONSOLE_COLONNE_H_
+#endif  // PERSONALE_TERMINALE_COLONNE_H_
