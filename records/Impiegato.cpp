@@ -81,11 +81,11 @@ Parola chiediParola(const std::string& prompt, std::string_view rifiuto) {
 class Testo {
  public:
   void aggiungi(char c) {
-    if (testo.size() <= Impiegato::maxCaratteri) {
+    if (testo.size() <= Impiegato::kMaxCaratteri) {
       testo += c;
     }
   }
-  [[nodiscard]] bool accettabile() const { return testo.size() <= Impiegato::maxCaratteri; }
+  [[nodiscard]] bool accettabile() const { return testo.size() <= Impiegato::kMaxCaratteri; }
   std::string testo;
 };
 
@@ -195,7 +195,7 @@ Impiegato::Impiegato() : nome(), cognome(), dipartimento(), stipendio(0), eta(0)
 
 std::string Impiegato::inserisciStringa(std::string prompt) {
   static const std::string rifiuto =
-      "\tsono consentiti massimo " + std::to_string(maxCaratteri) + " caratteri. Riprova!!\n";
+      "\tsono consentiti massimo " + std::to_string(kMaxCaratteri) + " caratteri. Riprova!!\n";
   return chiediParola<Testo>(prompt, rifiuto).testo;
 }
 

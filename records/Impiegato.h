@@ -59,7 +59,7 @@ class Impiegato {
   [[nodiscard]] static float comeStipendio(double valore);
 
   // Longest accepted text field, in bytes.
-  static constexpr std::size_t maxCaratteri = 30;
+  static constexpr std::size_t kMaxCaratteri = 30;
 
  protected:
   // A stored word as the display shows it, so that a word can never drive

@@ -32,7 +32,7 @@ void Manager::outMan() const {
 }
 
 void Manager::addToGrp(const Impiegato& dipendente) {
-  if (numDipendenti >= maxDipendenti) {
+  if (numDipendenti >= kMaxDipendenti) {
     std::cout << "\n\tnumero di dipendenti massimi raggiunto!!\n";
     return;
   }

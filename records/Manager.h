@@ -35,12 +35,12 @@ class Manager : public Impiegato {
   // The i-th employee added, from 0; i must be below getNumDipendenti().
   [[nodiscard]] const Impiegato& getDipendente(std::int32_t i) const;
 
-  static constexpr std::int32_t maxDipendenti = 5;
+  static constexpr std::int32_t kMaxDipendenti = 5;
 
  private:
   std::string livello;
   std::int32_t numDipendenti;
-  std::array<std::unique_ptr<Impiegato>, maxDipendenti> gruppo;
+  std::array<std::unique_ptr<Impiegato>, kMaxDipendenti> gruppo;
 };
 
 #endif  // PERSONALE_RECORDS_MANAGER_H_

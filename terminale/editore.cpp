@@ -31,14 +31,14 @@ constexpr std::array<std::pair<std::string_view, Azione>, 19> kSequenze{{
     {"\n", Azione::invio},
 }};
 
-Azione azioneDi(std::string_view tasto) {
+Azione azioneDi(std::string_view premuto) {
   for (const auto& [sequenza, azione] : kSequenze) {
-    if (tasto == sequenza) {
+    if (premuto == sequenza) {
       return azione;
     }
   }
-  if (tasto.size() == 1) {
-    switch (tasto[0]) {
+  if (premuto.size() == 1) {
+    switch (premuto[0]) {
       case 0x01:
         return Azione::inizio;
       case 0x02:
@@ -67,7 +67,7 @@ Azione azioneDi(std::string_view tasto) {
     }
   }
   char32_t c = 0;
-  if (!tasto.empty() && utf8::carattere(tasto, 0, c) == tasto.size() && utf8::stampabile(c)) {
+  if (!premuto.empty() && utf8::carattere(premuto, 0, c) == premuto.size() && utf8::stampabile(c)) {
     return Azione::inserisci;
   }
   return Azione::nessuna;
@@ -90,7 +90,7 @@ void EditorDiRiga::inizia(std::string_view prompt_, std::size_t colonne_, std::s
   voce = storia.size();
   nuova.clear();
   prompt = prompt_;
-  colonne = std::max<std::size_t>(colonne_, 2);
+  colonne = std::max(colonne_, kColonneMinime);
   partiDalPrompt(schermo);
 }
 
@@ -256,8 +256,8 @@ EditorDiRiga::Esito EditorDiRiga::finisci(std::string& schermo) {
   return segnoFine ? Esito::rigaPoiFine : Esito::riga;
 }
 
-EditorDiRiga::Esito EditorDiRiga::tasto(std::string_view tasto, std::string& schermo) {
-  const Azione azione = azioneDi(tasto);
+EditorDiRiga::Esito EditorDiRiga::premi(std::string_view premuto, std::string& schermo) {
+  const Azione azione = azioneDi(premuto);
   if (azione == Azione::invio) {
     return finisci(schermo);
   }
@@ -273,7 +273,7 @@ EditorDiRiga::Esito EditorDiRiga::tasto(std::string_view tasto, std::string& sch
     return Esito::fine;
   }
   if (azione == Azione::inserisci) {
-    inserisci(tasto == "\t" ? std::string_view(" ") : tasto, schermo);
+    inserisci(premuto == "\t" ? std::string_view(" ") : premuto, schermo);
   } else {
     modifica(azione, schermo);
   }
@@ -372,7 +372,7 @@ void EditorDiRiga::incolla(std::string_view incollato, std::string& schermo) {
 }
 
 void EditorDiRiga::ridisegna(std::size_t colonne_, std::string& schermo) {
-  colonne = std::max<std::size_t>(colonne_, 2);
+  colonne = std::max(colonne_, kColonneMinime);
   schermo += '\r';
   schermo += prompt;
   schermo += "\x1b[J";

@@ -50,11 +50,11 @@ class EditorDiRiga {
   // Home and End are known in every encoding terminals send. Any other key
   // is ignored: its bytes never enter the line. A character is a whole
   // UTF-8 letter with the combining marks that follow it.
-  Esito tasto(std::string_view tasto, std::string& schermo);
+  Esito premi(std::string_view premuto, std::string& schermo);
 
   // Inserts pasted text at the cursor. Tabs become spaces; control
   // characters and bytes that are not UTF-8 are left out. `incollato` holds
-  // no line end: the caller finishes the line with tasto("\r").
+  // no line end: the caller finishes the line with premi("\r").
   void incolla(std::string_view incollato, std::string& schermo);
 
   // Draws the prompt and the line being typed again, from the start of the
@@ -117,7 +117,9 @@ class EditorDiRiga {
   std::size_t cursore = 0;
   bool segnoFine = false;  // Ctrl-Z typed: input ends after this line
   std::size_t colonnaIniziale = 0;
-  std::size_t colonne = 80;
+  // The narrowest terminal the line is laid out for; inizia() sets the width.
+  static constexpr std::size_t kColonneMinime = 2;
+  std::size_t colonne = kColonneMinime;
   Punto qui{0, 0};  // where the terminal's cursor is, from the line's first row
 
   std::vector<std::string> storia;

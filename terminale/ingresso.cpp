@@ -15,15 +15,15 @@ constexpr std::string_view kFineIncolla = "\x1b[201~";
 
 }  // namespace
 
-bool Ingresso::riempi(int attesaMs) {
-  const piattaforma::Lettura esito = leggi(grezzi, attesaMs);
+bool Ingresso::riempi(Orologio::time_point entro) {
+  const piattaforma::Lettura esito = leggiTastiera(grezzi, entro);
   if (esito == piattaforma::Lettura::ripreso) {
     fuRipreso = true;
   }
   return esito == piattaforma::Lettura::letto;
 }
 
-bool Ingresso::subito() { return !grezzi.empty() || riempi(0); }
+bool Ingresso::subito() { return !grezzi.empty() || riempi(Orologio::now()); }
 
 bool Ingresso::ripreso() {
   const bool era = fuRipreso;
@@ -58,9 +58,9 @@ std::optional<Ingresso::Pezzo> Ingresso::testoIncollato() {
   return pezzo;
 }
 
-std::optional<Ingresso::Pezzo> Ingresso::prossimo(int attesaMs) {
+std::optional<Ingresso::Pezzo> Ingresso::prossimo(Orologio::time_point entro) {
   for (;;) {
-    if (grezzi.empty() && !riempi(attesaMs)) {
+    if (grezzi.empty() && !riempi(entro)) {
       return std::nullopt;
     }
     if (inIncolla) {
@@ -68,12 +68,12 @@ std::optional<Ingresso::Pezzo> Ingresso::prossimo(int attesaMs) {
         return testo;
       }
       // Only what may begin the end marker is at hand.
-      if (inIncolla && !riempi(attesaMs)) {
+      if (inIncolla && !riempi(entro)) {
         return std::nullopt;
       }
       continue;
     }
-    Pezzo pezzo = tasto();
+    Pezzo pezzo = staccaTasto();
     if (pezzo.byte == kInizioIncolla) {
       inIncolla = true;
     } else if (pezzo.byte != kFineIncolla) {  // an end without a start: nothing pasted
@@ -82,7 +82,7 @@ std::optional<Ingresso::Pezzo> Ingresso::prossimo(int attesaMs) {
   }
 }
 
-Ingresso::Pezzo Ingresso::tasto() {
+Ingresso::Pezzo Ingresso::staccaTasto() {
   bool restoDiEsc = false;
   if (escFinoA) {
     restoDiEsc = grezzi.front() != kEsc && Orologio::now() < *escFinoA;
@@ -94,7 +94,8 @@ Ingresso::Pezzo Ingresso::tasto() {
   std::size_t n = tasto::lunghezza(grezzi);
   while (n == 0) {
     const bool soloEsc = grezzi.size() == 1;
-    if (!riempi(soloEsc ? kAttesaEscMs : kAttesaSequenzaMs)) {
+    const int attesaMs = soloEsc ? kAttesaEscMs : kAttesaSequenzaMs;
+    if (!riempi(Orologio::now() + std::chrono::milliseconds(attesaMs))) {
       // Nothing more in time: what came is the whole key.
       if (soloEsc) {
         escFinoA = Orologio::now() + std::chrono::milliseconds(kAttesaSequenzaMs);

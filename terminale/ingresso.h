@@ -10,7 +10,6 @@
 #ifndef PERSONALE_TERMINALE_INGRESSO_H_
 #define PERSONALE_TERMINALE_INGRESSO_H_
 
-#include <chrono>
 #include <functional>
 #include <optional>
 #include <string>
@@ -26,9 +25,9 @@ inline constexpr int kAttesaSequenzaMs = 500;
 
 class Ingresso {
  public:
-  // Appends what the keyboard sends to its argument, waiting at most the
-  // given milliseconds (without limit when negative).
-  using Lettore = std::function<piattaforma::Lettura(std::string&, int)>;
+  // Appends what the keyboard sends to its argument, waiting until the
+  // given time at most.
+  using Lettore = std::function<piattaforma::Lettura(std::string&, Orologio::time_point)>;
 
   struct Pezzo {
     bool incollato = false;   // pasted text, not a key
@@ -36,13 +35,13 @@ class Ingresso {
     bool restoDiEsc = false;  // the rest of a sequence whose Esc came alone
   };
 
-  explicit Ingresso(Lettore leggi_) : leggi(std::move(leggi_)) {}
+  explicit Ingresso(Lettore leggiTastiera_) : leggiTastiera(std::move(leggiTastiera_)) {}
 
-  // The next key or piece of pasted text, waiting at most `attesaMs`
-  // (without limit when negative). Nothing when the time runs out or the
-  // program was stopped and brought back meanwhile (ripreso() tells).
+  // The next key or piece of pasted text, waiting until `entro` at most
+  // (kSenzaLimite: as long as it takes). Nothing when the time runs out or
+  // the program was stopped and brought back meanwhile (ripreso() tells).
   // Throws Guasto when the terminal has gone.
-  std::optional<Pezzo> prossimo(int attesaMs);
+  std::optional<Pezzo> prossimo(Orologio::time_point entro);
 
   // True when more input is at hand right now.
   bool subito();
@@ -54,16 +53,14 @@ class Ingresso {
   bool ripreso();
 
  private:
-  using Orologio = std::chrono::steady_clock;
-
   // Reads more into `grezzi`; false when the time ran out.
-  bool riempi(int attesaMs);
+  bool riempi(Orologio::time_point entro);
   std::optional<Pezzo> testoIncollato();
   // The next key press in `grezzi`, which is not empty; reads on while its
   // bytes come in time.
-  Pezzo tasto();
+  Pezzo staccaTasto();
 
-  Lettore leggi;
+  Lettore leggiTastiera;
   std::string grezzi;  // read, not yet handed out
   bool inIncolla = false;
   bool fuRipreso = false;

@@ -6,12 +6,18 @@
 #ifndef PERSONALE_TERMINALE_PIATTAFORMA_H_
 #define PERSONALE_TERMINALE_PIATTAFORMA_H_
 
+#include <chrono>
 #include <cstddef>
 #include <stdexcept>
 #include <string>
 #include <string_view>
 
 namespace terminale {
+
+// The one clock of the layer: deadlines and quiet times.
+using Orologio = std::chrono::steady_clock;
+// A wait without a deadline.
+inline constexpr Orologio::time_point kSenzaLimite = Orologio::time_point::max();
 
 // The console failed under the program: the terminal has gone, or output
 // cannot be written. It travels up to main, which puts the terminal back,
@@ -44,37 +50,35 @@ enum class Lettura {
 [[nodiscard]] bool uscitaSulTerminale();
 
 // Takes the terminal for the program: its settings as found are kept, keys
-// come one by one without echo, and the terminal is asked to mark pastes. A
-// program in the background is stopped until it is brought to the
-// foreground. Does nothing when the terminal is already taken.
+// come one by one without echo, and the terminal is asked to mark pastes.
+// Where the platform has job control, a program in the background waits
+// until it is brought to the foreground. Does nothing when the terminal is
+// already taken. Only the policy takes the terminal: nothing below does it
+// on its own.
 void prendi();
 
 // Puts the terminal back as it was found. Safe at any time, also twice.
 void rilascia() noexcept;
 
-// Appends to `byte` what the keyboard sends, waiting for it at most
-// `attesaMs` milliseconds (without limit when negative). Throws Guasto when
-// the terminal has gone.
-[[nodiscard]] Lettura leggi(std::string& byte, int attesaMs);
+// Appends to `byte` what the keyboard sends, waiting for it until `entro`
+// (kSenzaLimite: as long as it takes). The terminal is taken (prendi()); a
+// stop gives it back, and the read then returns `ripreso` for the policy to
+// take it again. Throws Guasto when the terminal has gone.
+[[nodiscard]] Lettura leggiTastiera(std::string& byte, Orologio::time_point entro);
 
 // Writes the layer's own output (echo, line editing) on the terminal;
 // throws Guasto when it cannot.
-void scrivi(std::string_view byte);
+void scriviTerminale(std::string_view byte);
 
 // Writes all of `byte` on standard output; false when it could not.
-[[nodiscard]] bool scriviUscita(std::string_view byte);
+[[nodiscard]] bool scriviUscitaStandard(std::string_view byte);
 
 // Reads up to `quanti` bytes of standard input (when it is not the
 // terminal) into `dove`; 0 at its end or on an error.
-[[nodiscard]] std::size_t leggiIngresso(char* dove, std::size_t quanti);
+[[nodiscard]] std::size_t leggiIngressoStandard(char* dove, std::size_t quanti);
 
-// How wide the terminal is, in columns.
+// How wide the terminal is, in columns; 0 when it cannot tell.
 [[nodiscard]] std::size_t colonne();
-
-// True when the screen is blanked by pulisci() below, once standard output
-// is flushed; false when the clearing sequence is to be written to it.
-[[nodiscard]] bool pulisceLoSchermo();
-void pulisci();
 
 }  // namespace piattaforma
 }  // namespace terminale

@@ -113,29 +113,31 @@ std::size_t lunghezza(std::string_view letti) {
   const unsigned char primo = byteA(letti, 0);
   std::size_t n = 1;
   if (primo == kEsc) {
-    n = sequenzaEscape(letti.substr(0, lunghezzaMassima));
+    n = sequenzaEscape(letti.substr(0, kLunghezzaMassima));
   } else if (primo >= 0x80) {
     n = carattereUtf8(letti);
   }
   // A key still unfinished at the longest length is cut there.
-  return n == 0 && letti.size() >= lunghezzaMassima ? lunghezzaMassima : n;
+  return n == 0 && letti.size() >= kLunghezzaMassima ? kLunghezzaMassima : n;
 }
 
-char carattere(std::string_view tasto) { return tasto.size() == 1 ? tasto[0] : nessunCarattere; }
+char carattere(std::string_view premuto) {
+  return premuto.size() == 1 ? premuto[0] : kNessunCarattere;
+}
 
-std::string sequenzaConsole(const TastoConsole& tasto) {
+std::string sequenzaConsole(const TastoConsole& premuto) {
   std::string byte;
-  if (tasto.carattere != 0) {
-    if (tasto.alt && !tasto.ctrl) {
+  if (premuto.carattere != 0) {
+    if (premuto.alt && !premuto.ctrl) {
       byte += static_cast<char>(kEsc);
     }
-    aggiungiUtf8(byte, tasto.carattere);
+    aggiungiUtf8(byte, premuto.carattere);
     return byte;
   }
   const int modificatori =
-      1 + (tasto.maiuscole ? 1 : 0) + (tasto.alt ? 2 : 0) + (tasto.ctrl ? 4 : 0);
+      1 + (premuto.maiuscole ? 1 : 0) + (premuto.alt ? 2 : 0) + (premuto.ctrl ? 4 : 0);
   for (const auto& s : kSequenzeConsole) {
-    if (s.tastoVirtuale != tasto.tastoVirtuale) {
+    if (s.tastoVirtuale != premuto.tastoVirtuale) {
       continue;
     }
     if (s.ss3 && modificatori == 1) {

@@ -21,10 +21,10 @@ namespace tasto {
 [[nodiscard]] std::size_t lunghezza(std::string_view letti);
 
 // The character a whole key press gives: its byte for a one-byte key, and
-// `nessunCarattere` for keys of several bytes, which are never menu choices.
-[[nodiscard]] char carattere(std::string_view tasto);
+// `kNessunCarattere` for keys of several bytes, which are never menu choices.
+[[nodiscard]] char carattere(std::string_view premuto);
 
-inline constexpr char nessunCarattere = '\0';
+inline constexpr char kNessunCarattere = '\0';
 
 // A key press as the Windows console reports it, as the bytes a terminal
 // sends for it, so that one decoder and one line editor serve both:
@@ -41,10 +41,10 @@ struct TastoConsole {
   bool alt = false;
   bool ctrl = false;
 };
-[[nodiscard]] std::string sequenzaConsole(const TastoConsole& tasto);
+[[nodiscard]] std::string sequenzaConsole(const TastoConsole& premuto);
 
 // The longest key this decoder waits for; a longer unfinished one is cut there.
-inline constexpr std::size_t lunghezzaMassima = 32;
+inline constexpr std::size_t kLunghezzaMassima = 32;
 
 }  // namespace tasto
 

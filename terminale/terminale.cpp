@@ -22,8 +22,6 @@
 namespace terminale {
 namespace {
 
-using Orologio = std::chrono::steady_clock;
-
 // Bytes that follow a key within this are part of its burst; also how long a
 // pasted line cut in two may wait for its second piece.
 constexpr int kAttesaRafficaMs = 50;
@@ -32,12 +30,21 @@ constexpr std::size_t kRigaMassima = 4096;
 // Output held before it is written even without a flush.
 constexpr std::size_t kBloccoMassimo = 1 << 16;
 
+// The width assumed when the terminal cannot tell its own.
+constexpr std::size_t kColonneSenzaMisura = 80;
+
+// The terminal's width, or the usual one when it cannot tell.
+std::size_t colonne() {
+  const std::size_t misura = piattaforma::colonne();
+  return misura == 0 ? kColonneSenzaMisura : misura;
+}
+
 // The text a key stands for when it is part of pasted text.
-std::string_view testoDelTasto(std::string_view tasto) {
+std::string_view testoDelTasto(std::string_view premuto) {
   char32_t c = 0;
-  if (tasto == "\r" || tasto == "\n" || tasto == "\t" ||
-      (utf8::carattere(tasto, 0, c) == tasto.size() && utf8::stampabile(c))) {
-    return tasto;
+  if (premuto == "\r" || premuto == "\n" || premuto == "\t" ||
+      (utf8::carattere(premuto, 0, c) == premuto.size() && utf8::stampabile(c))) {
+    return premuto;
   }
   return {};
 }
@@ -70,7 +77,7 @@ class Uscita final : public std::streambuf {
       if (sulTerminale) {
         segui();
       }
-      const bool scritto = piattaforma::scriviUscita(dati);
+      const bool scritto = piattaforma::scriviUscitaStandard(dati);
       dati.clear();
       if (!scritto) {
         throw Guasto(kUscitaImpossibile);
@@ -128,7 +135,7 @@ class IngressoDaFile final : public std::streambuf {
     if (gptr() < egptr()) {
       return traits_type::to_int_type(*gptr());
     }
-    const std::size_t n = piattaforma::leggiIngresso(blocco.data(), blocco.size());
+    const std::size_t n = piattaforma::leggiIngressoStandard(blocco.data(), blocco.size());
     if (n == 0) {
       return traits_type::eof();
     }
@@ -144,10 +151,10 @@ class IngressoDaFile final : public std::streambuf {
 bool leggiRigaDalTerminale(std::string& riga);
 
 // Everything the layer keeps, in one place.
-class Stato {
+class Politica {
  public:
-  Stato()
-      : ingresso(piattaforma::leggi),
+  Politica()
+      : ingresso(piattaforma::leggiTastiera),
         uscita(rigaCorrente, piattaforma::uscitaSulTerminale()),
         righe(leggiRigaDalTerminale),
         coutTrovato(std::cout.rdbuf()),
@@ -159,9 +166,9 @@ class Stato {
       std::cin.rdbuf(&daFile);
     }
   }
-  ~Stato() { rimettiFlussi(); }
-  Stato(const Stato&) = delete;
-  Stato& operator=(const Stato&) = delete;
+  ~Politica() { rimettiFlussi(); }
+  Politica(const Politica&) = delete;
+  Politica& operator=(const Politica&) = delete;
 
   // The streams' own buffers again, so that the language runtime's last
   // flush never finds one of these gone.
@@ -172,7 +179,7 @@ class Stato {
 
   char attendiTasto();
   bool leggiRiga(std::string& riga);
-  void pulita() { rigaCorrente.clear(); }
+  void azzeraRiga() { rigaCorrente.clear(); }
 
  private:
   void aggiungiParole(std::string_view testo);
@@ -199,25 +206,25 @@ class Stato {
   std::streambuf* cinTrovato;
 };
 
-Stato& stato() {
-  static Stato unico;
-  return unico;
+Politica& politica() {
+  static Politica unica;
+  return unica;
 }
 
-bool leggiRigaDalTerminale(std::string& riga) { return stato().leggiRiga(riga); }
+bool leggiRigaDalTerminale(std::string& riga) { return politica().leggiRiga(riga); }
 
 // Writes what the line editor asked for, in one write.
 void mostra(std::string& schermo) {
   if (!schermo.empty()) {
-    piattaforma::scrivi(schermo);
+    piattaforma::scriviTerminale(schermo);
     schermo.clear();
   }
 }
 
 // Output that cannot be written throws, from here or from any other write.
-void scriviTutto() { std::cout.flush(); }
+void svuotaUscita() { std::cout.flush(); }
 
-void Stato::aggiungiParole(std::string_view testo) {
+void Politica::aggiungiParole(std::string_view testo) {
   for (const char c : testo) {
     if (c == '\n' && crInSospeso) {
       crInSospeso = false;
@@ -228,11 +235,11 @@ void Stato::aggiungiParole(std::string_view testo) {
   }
 }
 
-char Stato::attendiTasto() {
-  scriviTutto();
-  piattaforma::prendi();
+char Politica::attendiTasto() {
+  svuotaUscita();
   for (;;) {
-    std::optional<Ingresso::Pezzo> primo = ingresso.prossimo(-1);
+    piattaforma::prendi();
+    std::optional<Ingresso::Pezzo> primo = ingresso.prossimo(kSenzaLimite);
     static_cast<void>(ingresso.ripreso());
     if (!primo || primo->restoDiEsc) {
       continue;  // the rest of an Esc already taken is no key
@@ -250,19 +257,20 @@ char Stato::attendiTasto() {
   }
 }
 
-std::vector<Ingresso::Pezzo> Stato::raffica(Ingresso::Pezzo primo) {
+std::vector<Ingresso::Pezzo> Politica::raffica(Ingresso::Pezzo primo) {
   std::vector<Ingresso::Pezzo> arrivo{std::move(primo)};
   // A key alone goes at once; the first of a burst waits for all of it.
   if (ingresso.subito()) {
-    while (auto altro = ingresso.prossimo(kAttesaRafficaMs)) {
+    while (auto altro =
+               ingresso.prossimo(Orologio::now() + std::chrono::milliseconds(kAttesaRafficaMs))) {
       arrivo.push_back(std::move(*altro));
     }
   }
   return arrivo;
 }
 
-std::optional<char> Stato::giudica(const std::vector<Ingresso::Pezzo>& arrivo,
-                                   bool seguitoDiParole) {
+std::optional<char> Politica::giudica(const std::vector<Ingresso::Pezzo>& arrivo,
+                                      bool seguitoDiParole) {
   const auto tasti = static_cast<std::size_t>(std::count_if(
       arrivo.begin(), arrivo.end(), [](const Ingresso::Pezzo& p) { return !p.incollato; }));
   const bool aCapo = std::any_of(arrivo.begin(), arrivo.end(), [](const Ingresso::Pezzo& p) {
@@ -286,14 +294,14 @@ std::optional<char> Stato::giudica(const std::vector<Ingresso::Pezzo>& arrivo,
   return scelta;
 }
 
-bool Stato::leggiRiga(std::string& riga) {
+bool Politica::leggiRiga(std::string& riga) {
   if (ingressoFinito) {
     return false;
   }
-  scriviTutto();
+  svuotaUscita();
   piattaforma::prendi();
   std::string schermo;
-  editor.inizia(rigaCorrente, piattaforma::colonne(), schermo);
+  editor.inizia(rigaCorrente, colonne(), schermo);
   for (;;) {
     EditorDiRiga::Esito esito = EditorDiRiga::Esito::continua;
     if (!parole.empty()) {
@@ -305,14 +313,15 @@ bool Stato::leggiRiga(std::string& riga) {
         continue;
       }
       parole.erase(0, fine + 1);
-      esito = editor.tasto("\r", schermo);
+      esito = editor.premi("\r", schermo);
     } else {
       if (ingresso.vuoto()) {
         mostra(schermo);  // a key's echo and redraw in one write, before waiting
       }
-      std::optional<Ingresso::Pezzo> pezzo = ingresso.prossimo(-1);
+      piattaforma::prendi();
+      std::optional<Ingresso::Pezzo> pezzo = ingresso.prossimo(kSenzaLimite);
       if (ingresso.ripreso()) {
-        editor.ridisegna(piattaforma::colonne(), schermo);
+        editor.ridisegna(colonne(), schermo);
       }
       if (!pezzo) {
         continue;
@@ -321,7 +330,7 @@ bool Stato::leggiRiga(std::string& riga) {
         aggiungiParole(pezzo->byte);
         continue;
       }
-      esito = editor.tasto(pezzo->byte, schermo);
+      esito = editor.premi(pezzo->byte, schermo);
     }
     switch (esito) {
       case EditorDiRiga::Esito::continua:
@@ -349,32 +358,27 @@ bool apri() {
   if (!piattaforma::apri()) {
     return false;
   }
-  static_cast<void>(stato());
+  static_cast<void>(politica());
   std::cout.exceptions(std::ios::badbit);
   return true;
 }
 
 void pulisci() {
-  if (piattaforma::pulisceLoSchermo()) {
-    scriviTutto();
-    piattaforma::pulisci();
-  } else {
-    std::cout << kSequenzaPulisci;
-  }
-  stato().pulita();
+  std::cout << kSequenzaPulisci;
+  politica().azzeraRiga();
 }
 
-char attendiTasto() { return stato().attendiTasto(); }
+char attendiTasto() { return politica().attendiTasto(); }
 
 void chiudi() {
-  scriviTutto();
+  svuotaUscita();
   piattaforma::rilascia();
-  stato().rimettiFlussi();
+  politica().rimettiFlussi();
 }
 
 int termina(const char* messaggio) noexcept {
   piattaforma::rilascia();
-  stato().rimettiFlussi();
+  politica().rimettiFlussi();
   std::cerr << messaggio;
   return 1;
 }

@@ -41,7 +41,7 @@ void pulisci();
 inline constexpr std::string_view kSequenzaPulisci = "\x1b[H\x1b[2J";
 
 // Flushes std::cout, then waits for one key press and returns its
-// character, or tasto::nessunCarattere for a key that gives several bytes
+// character, or tasto::kNessunCarattere for a key that gives several bytes
 // (arrows, function keys, accented letters). Whatever arrives together with
 // the key is dropped, unless it is pasted text. Throws Guasto when the
 // terminal has gone.

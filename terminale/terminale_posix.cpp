@@ -16,7 +16,6 @@
 
 #include <array>
 #include <cerrno>
-#include <chrono>
 #include <csignal>
 #include <string_view>
 
@@ -24,8 +23,6 @@
 
 namespace terminale::piattaforma {
 namespace {
-
-using Orologio = std::chrono::steady_clock;
 
 constexpr std::string_view kIncollaSi = "\x1b[?2004h";
 constexpr std::string_view kIncollaNo = "\x1b[?2004l";
@@ -216,22 +213,23 @@ void attendiPrimoPiano() {
   }
 }
 
-// Waits for the terminal to have bytes until `limite` (without limit when
-// null): 1 when it has, 0 when the time ran out, -1 when a signal came.
-int attendiByte(const Orologio::time_point* limite) {
+// Waits for the terminal to have bytes until `entro`: 1 when it has, 0 when
+// the time ran out, -1 when a signal came.
+int attendiByte(Orologio::time_point entro) {
   fd_set pronti;
   FD_ZERO(&pronti);
   FD_SET(fdTerminale, &pronti);
   timeval resto{};
-  if (limite != nullptr) {
+  const bool conLimite = entro != kSenzaLimite;
+  if (conLimite) {
     const auto us =
-        std::chrono::duration_cast<std::chrono::microseconds>(*limite - Orologio::now()).count();
+        std::chrono::duration_cast<std::chrono::microseconds>(entro - Orologio::now()).count();
     resto.tv_sec = static_cast<time_t>(us > 0 ? us / 1000000 : 0);
     resto.tv_usec = static_cast<suseconds_t>(us > 0 ? us % 1000000 : 0);
   }
   // select(), not poll(): macOS cannot poll a terminal.
   const int esito =
-      select(fdTerminale + 1, &pronti, nullptr, nullptr, limite != nullptr ? &resto : nullptr);
+      select(fdTerminale + 1, &pronti, nullptr, nullptr, conLimite ? &resto : nullptr);
   if (esito < 0 && errno != EINTR) {
     throw Guasto(kTerminalePerso);
   }
@@ -309,15 +307,15 @@ void rilascia() noexcept {
   rimetti();
 }
 
-Lettura leggi(std::string& byte, int attesaMs) {
-  const auto limite = Orologio::now() + std::chrono::milliseconds(attesaMs);
+Lettura leggiTastiera(std::string& byte, Orologio::time_point entro) {
   for (;;) {
-    if (ripreso != 0) {
+    // Stopped and continued: in the background the terminal is not ours
+    // again until the policy takes it.
+    if (ripreso != 0 || preso == 0) {
       ripreso = 0;
       return Lettura::ripreso;
     }
-    prendi();
-    const int pronto = attendiByte(attesaMs < 0 ? nullptr : &limite);
+    const int pronto = attendiByte(entro);
     if (pronto == 0) {
       return Lettura::scaduto;
     }
@@ -327,15 +325,15 @@ Lettura leggi(std::string& byte, int attesaMs) {
   }
 }
 
-void scrivi(std::string_view byte) {
+void scriviTerminale(std::string_view byte) {
   if (!scriviTutto(fdTerminale, byte)) {
     throw Guasto(kTerminalePerso);
   }
 }
 
-bool scriviUscita(std::string_view byte) { return scriviTutto(STDOUT_FILENO, byte); }
+bool scriviUscitaStandard(std::string_view byte) { return scriviTutto(STDOUT_FILENO, byte); }
 
-std::size_t leggiIngresso(char* dove, std::size_t quanti) {
+std::size_t leggiIngressoStandard(char* dove, std::size_t quanti) {
   for (;;) {
     const ssize_t n = read(STDIN_FILENO, dove, quanti);
     if (n >= 0) {
@@ -349,14 +347,7 @@ std::size_t leggiIngresso(char* dove, std::size_t quanti) {
 
 std::size_t colonne() {
   winsize finestra{};
-  if (ioctl(fdTerminale, TIOCGWINSZ, &finestra) == 0 && finestra.ws_col > 0) {
-    return finestra.ws_col;
-  }
-  return 80;
+  return ioctl(fdTerminale, TIOCGWINSZ, &finestra) == 0 ? finestra.ws_col : 0;
 }
-
-bool pulisceLoSchermo() { return false; }
-
-void pulisci() {}
 
 }  // namespace terminale::piattaforma

@@ -2,22 +2,23 @@
 //
 // Keys are the console's own key-down events (ReadConsoleInputW), turned
 // into the bytes a terminal sends for them (tasto::sequenzaConsole), so that
-// the policy and the line editor are the same as on POSIX terminals. While
-// the program reads, line input and echo are off and the screen reads the
-// editor's VT sequences; the modes found are put back on every way out, and
-// by a console control handler before Ctrl-C, Ctrl-Break or a closed window
-// ends the program.
+// the policy and the line editor are the same as on POSIX terminals. The
+// screen reads VT sequences from the start (the clearing sequence and the
+// editor's cursor movements); while the program reads keys, line input and
+// echo are off. The modes found are put back on every way out, and by a
+// console control handler before Ctrl-C, Ctrl-Break or a closed window ends
+// the program.
 //
 // Text on the console goes out as UTF-16 (WriteConsoleW), so every letter
 // shows as typed; redirected standard input and output are bytes as they
-// are. The screen is cleared with the console API, never by starting a
-// command interpreter.
+// are.
 
 #ifndef NOMINMAX
 #define NOMINMAX
 #endif
 #include <windows.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -28,21 +29,21 @@ namespace terminale::piattaforma {
 namespace {
 
 // What the console control handler needs, on a thread of its own: the
-// console, and the modes found while the program holds it. The rest of the
-// mechanism's state is in `console` below.
+// console, and the modes found. The rest of the mechanism's state is in
+// `console` below.
 HANDLE tastiera = INVALID_HANDLE_VALUE;  // the console's input (CONIN$)
 HANDLE schermo = INVALID_HANDLE_VALUE;   // the console's screen (CONOUT$)
 DWORD tastieraTrovata = 0;
 DWORD schermoTrovato = 0;
-bool schermoConModo = false;
-volatile LONG preso = 0;
+volatile LONG preso = 0;            // the keyboard is in the program's mode
+volatile LONG schermoCambiato = 0;  // the screen reads VT sequences because of us
 
 void rimetti() noexcept {
   if (InterlockedExchange(&preso, 0) != 0) {
     SetConsoleMode(tastiera, tastieraTrovata);
-    if (schermoConModo) {
-      SetConsoleMode(schermo, schermoTrovato);
-    }
+  }
+  if (InterlockedExchange(&schermoCambiato, 0) != 0) {
+    SetConsoleMode(schermo, schermoTrovato);
   }
 }
 
@@ -54,8 +55,8 @@ BOOL WINAPI allaChiusura(DWORD /*evento*/) {
   return FALSE;
 }
 
-bool soloModificatore(WORD tasto) {
-  switch (tasto) {
+bool soloModificatore(WORD codice) {
+  switch (codice) {
     case VK_SHIFT:
     case VK_CONTROL:
     case VK_MENU:
@@ -104,13 +105,13 @@ void traduci(const INPUT_RECORD& evento, std::string& byte) {
   }
   console.altoInSospeso = 0;
   const DWORD stato = k.dwControlKeyState;
-  tasto::TastoConsole tasto;
-  tasto.carattere = carattere;
-  tasto.tastoVirtuale = k.wVirtualKeyCode;
-  tasto.maiuscole = (stato & SHIFT_PRESSED) != 0;
-  tasto.alt = (stato & (LEFT_ALT_PRESSED | RIGHT_ALT_PRESSED)) != 0;
-  tasto.ctrl = (stato & (LEFT_CTRL_PRESSED | RIGHT_CTRL_PRESSED)) != 0;
-  const std::string sequenza = tasto::sequenzaConsole(tasto);
+  tasto::TastoConsole premuto;
+  premuto.carattere = carattere;
+  premuto.tastoVirtuale = k.wVirtualKeyCode;
+  premuto.maiuscole = (stato & SHIFT_PRESSED) != 0;
+  premuto.alt = (stato & (LEFT_ALT_PRESSED | RIGHT_ALT_PRESSED)) != 0;
+  premuto.ctrl = (stato & (LEFT_CTRL_PRESSED | RIGHT_CTRL_PRESSED)) != 0;
+  const std::string sequenza = tasto::sequenzaConsole(premuto);
   for (WORD volte = 0; volte < std::max<WORD>(k.wRepeatCount, 1); ++volte) {
     byte += sequenza;
   }
@@ -174,6 +175,12 @@ bool apri() {
   schermo = CreateFileW(L"CONOUT$", GENERIC_READ | GENERIC_WRITE,
                         FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING, 0, nullptr);
   SetConsoleCtrlHandler(allaChiusura, TRUE);
+  // The screen clears and the editor moves the cursor with VT sequences.
+  if (GetConsoleMode(schermo, &schermoTrovato) != 0 &&
+      SetConsoleMode(schermo, schermoTrovato | ENABLE_PROCESSED_OUTPUT |
+                                  ENABLE_VIRTUAL_TERMINAL_PROCESSING) != 0) {
+    InterlockedExchange(&schermoCambiato, 1);
+  }
   console.uscita = GetStdHandle(STD_OUTPUT_HANDLE);
   console.ingresso = GetStdHandle(STD_INPUT_HANDLE);
   console.uscitaSullaConsole = GetConsoleMode(console.uscita, &modo) != 0;
@@ -192,7 +199,6 @@ void prendi() {
   if (GetConsoleMode(tastiera, &tastieraTrovata) == 0) {
     throw Guasto(kTerminalePerso);
   }
-  schermoConModo = GetConsoleMode(schermo, &schermoTrovato) != 0;
   InterlockedExchange(&preso, 1);
   // Keys one by one without echo; Ctrl-C still ends the program.
   const DWORD perTasti =
@@ -202,23 +208,16 @@ void prendi() {
   if (SetConsoleMode(tastiera, perTasti) == 0) {
     throw Guasto(kTerminalePerso);
   }
-  // The line editor moves the cursor with VT sequences.
-  if (schermoConModo) {
-    SetConsoleMode(schermo,
-                   schermoTrovato | ENABLE_PROCESSED_OUTPUT | ENABLE_VIRTUAL_TERMINAL_PROCESSING);
-  }
 }
 
 void rilascia() noexcept { rimetti(); }
 
-Lettura leggi(std::string& byte, int attesaMs) {
-  const ULONGLONG limite = GetTickCount64() + static_cast<ULONGLONG>(attesaMs < 0 ? 0 : attesaMs);
+Lettura leggiTastiera(std::string& byte, Orologio::time_point entro) {
   for (;;) {
-    prendi();
     DWORD attesa = INFINITE;
-    if (attesaMs >= 0) {
-      const ULONGLONG ora = GetTickCount64();
-      attesa = ora >= limite ? 0 : static_cast<DWORD>(limite - ora);
+    if (entro != kSenzaLimite) {
+      const auto ms = std::chrono::ceil<std::chrono::milliseconds>(entro - Orologio::now()).count();
+      attesa = ms <= 0 ? 0 : static_cast<DWORD>(std::min<long long>(ms, INFINITE - 1));
     }
     const DWORD esito = WaitForSingleObject(tastiera, attesa);
     if (esito == WAIT_TIMEOUT) {
@@ -247,13 +246,13 @@ Lettura leggi(std::string& byte, int attesaMs) {
   }
 }
 
-void scrivi(std::string_view byte) {
+void scriviTerminale(std::string_view byte) {
   if (!scriviSullaConsole(schermo, byte, console.restoEco)) {
     throw Guasto(kTerminalePerso);
   }
 }
 
-bool scriviUscita(std::string_view byte) {
+bool scriviUscitaStandard(std::string_view byte) {
   if (console.uscitaSullaConsole) {
     return scriviSullaConsole(console.uscita, byte, console.restoUscita);
   }
@@ -269,7 +268,7 @@ bool scriviUscita(std::string_view byte) {
   return true;
 }
 
-std::size_t leggiIngresso(char* dove, std::size_t quanti) {
+std::size_t leggiIngressoStandard(char* dove, std::size_t quanti) {
   DWORD letti = 0;
   if (ReadFile(console.ingresso, dove, static_cast<DWORD>(quanti), &letti, nullptr) == 0) {
     return 0;  // the end of a pipe, or no standard input at all
@@ -282,22 +281,7 @@ std::size_t colonne() {
   if (GetConsoleScreenBufferInfo(schermo, &info) != 0 && info.dwSize.X > 0) {
     return static_cast<std::size_t>(info.dwSize.X);
   }
-  return 80;
-}
-
-bool pulisceLoSchermo() { return console.uscitaSullaConsole; }
-
-void pulisci() {
-  CONSOLE_SCREEN_BUFFER_INFO info{};
-  if (GetConsoleScreenBufferInfo(console.uscita, &info) == 0) {
-    return;
-  }
-  const DWORD celle = static_cast<DWORD>(info.dwSize.X) * static_cast<DWORD>(info.dwSize.Y);
-  const COORD inizio{0, 0};
-  DWORD scritte = 0;
-  FillConsoleOutputCharacterW(console.uscita, L' ', celle, inizio, &scritte);
-  FillConsoleOutputAttribute(console.uscita, info.wAttributes, celle, inizio, &scritte);
-  SetConsoleCursorPosition(console.uscita, inizio);
+  return 0;
 }
 
 }  // namespace terminale::piattaforma

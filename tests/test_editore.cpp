@@ -43,7 +43,7 @@ void verifica(const std::vector<Caso>& casi) {
     editor.inizia(caso.prompt, caso.colonne, schermo);
     std::vector<std::string> righe;
     for (const auto& tasto : caso.tasti) {
-      const EditorDiRiga::Esito esito = editor.tasto(tasto, schermo);
+      const EditorDiRiga::Esito esito = editor.premi(tasto, schermo);
       if (esito == EditorDiRiga::Esito::continua) {
         continue;
       }
@@ -228,9 +228,9 @@ TEST(Editore, IlTestoIncollatoEntraComeLettere) {
   editor.incolla("Ann", schermo);
   // Control bytes and stray bytes never enter the line; tabs are spaces.
   editor.incolla("a\tB\x1b[31m\x07\xff", schermo);
-  editor.tasto("\x01", schermo);
+  editor.premi("\x01", schermo);
   editor.incolla("x", schermo);
-  ASSERT_EQ(editor.tasto("\r", schermo), EditorDiRiga::Esito::riga);
+  ASSERT_EQ(editor.premi("\r", schermo), EditorDiRiga::Esito::riga);
   EXPECT_EQ(editor.riga(), "xAnna B[31m");
 }
 

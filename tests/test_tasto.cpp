@@ -78,7 +78,7 @@ TEST(Tasto, SoloITastiDiUnByteDannoUnCarattere) {
   EXPECT_EQ(tasto::carattere("e"), 'e');
   EXPECT_EQ(tasto::carattere("\x1b"), '\x1b');
   for (const char* lungo : {"\x1b[15~", "\0331", "\xc3\xa8", "\x1b[3~"}) {
-    EXPECT_EQ(tasto::carattere(lungo), tasto::nessunCarattere) << lungo;
+    EXPECT_EQ(tasto::carattere(lungo), tasto::kNessunCarattere) << lungo;
   }
 }
 
@@ -96,27 +96,27 @@ TEST(Tasto, SullaConsoleWindowsUnTastoDaGliStessiByteDiUnTerminale) {
        {U'1', '1', false, true, false},
        "\x1b"
        "1",
-       tasto::nessunCarattere},
+       tasto::kNessunCarattere},
       {"Alt+e",
        {U'e', 'E', false, true, false},
        "\x1b"
        "e",
-       tasto::nessunCarattere},
+       tasto::kNessunCarattere},
       {"AltGr: Alt e Ctrl insieme", {U'3', '3', false, true, true}, "3", '3'},
       {"Ctrl+A", {U'\x01', 'A', false, false, true}, "\x01", '\x01'},
       {"Esc", {U'\x1b', 0x1B}, "\x1b", '\x1b'},
       {"Invio", {U'\r', 0x0D}, "\r", '\r'},
-      {"O accentata (0xD3)", {U'\u00d3', kNessuno}, "\xc3\x93", tasto::nessunCarattere},
-      {"alfa (0x3B1)", {U'\u03b1', kNessuno}, "\xce\xb1", tasto::nessunCarattere},
-      {"emoji", {U'\U0001F600', kNessuno}, "\xf0\x9f\x98\x80", tasto::nessunCarattere},
-      {"freccia a sinistra", {0, 0x25}, "\x1b[D", tasto::nessunCarattere},
-      {"Home", {0, 0x24}, "\x1b[H", tasto::nessunCarattere},
-      {"Canc", {0, 0x2E}, "\x1b[3~", tasto::nessunCarattere},
-      {"F1", {0, 0x70}, "\x1bOP", tasto::nessunCarattere},
-      {"F5", {0, 0x74}, "\x1b[15~", tasto::nessunCarattere},
-      {"Ctrl+destra", {0, 0x27, false, false, true}, "\x1b[1;5C", tasto::nessunCarattere},
-      {"Maiusc+F1", {0, 0x70, true}, "\x1b[1;2P", tasto::nessunCarattere},
-      {"Ctrl+1, senza carattere", {0, '1', false, false, true}, "\x1b[0~", tasto::nessunCarattere},
+      {"O accentata (0xD3)", {U'\u00d3', kNessuno}, "\xc3\x93", tasto::kNessunCarattere},
+      {"alfa (0x3B1)", {U'\u03b1', kNessuno}, "\xce\xb1", tasto::kNessunCarattere},
+      {"emoji", {U'\U0001F600', kNessuno}, "\xf0\x9f\x98\x80", tasto::kNessunCarattere},
+      {"freccia a sinistra", {0, 0x25}, "\x1b[D", tasto::kNessunCarattere},
+      {"Home", {0, 0x24}, "\x1b[H", tasto::kNessunCarattere},
+      {"Canc", {0, 0x2E}, "\x1b[3~", tasto::kNessunCarattere},
+      {"F1", {0, 0x70}, "\x1bOP", tasto::kNessunCarattere},
+      {"F5", {0, 0x74}, "\x1b[15~", tasto::kNessunCarattere},
+      {"Ctrl+destra", {0, 0x27, false, false, true}, "\x1b[1;5C", tasto::kNessunCarattere},
+      {"Maiusc+F1", {0, 0x70, true}, "\x1b[1;2P", tasto::kNessunCarattere},
+      {"Ctrl+1, senza carattere", {0, '1', false, false, true}, "\x1b[0~", tasto::kNessunCarattere},
   };
   for (const auto& caso : casi) {
     SCOPED_TRACE(caso.nome);
