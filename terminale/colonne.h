@@ -13,7 +13,8 @@ namespace terminale {
 // been written from the start of a line on a terminal `colonne` wide. A
 // result of `colonne` means that the line is full and the next character
 // starts a new one. Tabs stop every eight columns; escape sequences take no
-// room; CR and LF go back to column 0.
+// room, but the cursor's home (ESC [ H, which clearing begins with) and CR
+// and LF go back to column 0.
 [[nodiscard]] std::size_t colonnaDopo(std::string_view testo, std::size_t colonne);
 
 }  // namespace terminale

@@ -5,9 +5,10 @@
 // changes the line and appends to a string the bytes that bring the screen
 // up to date (echo, cursor movement, the tail of the line drawn again), which
 // the caller writes in one go. Like the rest of the program's output, a line
-// break is LF, which the terminal's output processing turns into CR LF. Lines longer than the
-// terminal is wide wrap onto the next rows and are still edited in place. Only printable characters
-// ever enter the line, so what is stored is what is shown.
+// break is LF, which the terminal's output processing turns into CR LF.
+// Lines longer than the terminal is wide wrap onto the next rows and are
+// still edited in place. Only printable characters ever enter the line, so
+// what is stored is what is shown.
 
 #ifndef PERSONALE_TERMINALE_EDITORE_H_
 #define PERSONALE_TERMINALE_EDITORE_H_
@@ -46,7 +47,9 @@ class EditorDiRiga {
   //                                                line, else Delete
   //   Ctrl-Z                                       as the Windows console: shown
   //                                                "^Z", and input ends after
-  //                                                the line
+  //                                                the line (a POSIX terminal
+  //                                                sends it as a stop signal
+  //                                                instead, unless told not to)
   // Home and End are known in every encoding terminals send. Any other key
   // is ignored: its bytes never enter the line. A character is a whole
   // UTF-8 letter with the combining marks that follow it.

@@ -41,8 +41,8 @@ enum class Lettura {
 };
 
 // Opens the keyboard and makes sure every way out puts the terminal back.
-// Standard input, output and error are open once this returns (a closed one
-// is opened on /dev/null, read-only). False when there is no terminal.
+// Standard input, output and error are open once this returns: one that was
+// closed reads as empty and refuses writes. False when there is no terminal.
 [[nodiscard]] bool apri();
 
 // True when standard input, or standard output, is that same terminal.

@@ -22,10 +22,10 @@
 namespace terminale {
 namespace {
 
-// Bytes that follow a key within this are part of its burst; also how long a
-// pasted line cut in two may wait for its second piece.
+// Bytes that follow a key within this are part of its burst.
 constexpr int kAttesaRafficaMs = 50;
-// The start of the current output line that is kept to draw it again.
+// How much of the current output line is kept (its last bytes), so that a
+// question's line can be drawn again after its prompt.
 constexpr std::size_t kRigaMassima = 4096;
 // Output held before it is written even without a flush.
 constexpr std::size_t kBloccoMassimo = 1 << 16;
@@ -144,13 +144,14 @@ class IngressoDaFile final : public std::streambuf {
   }
 
  private:
-  // Left uninitialized: the program starts without clearing 64 KiB it may never use.
+  // Static storage, zero-filled with the rest of the layer's state: the 64
+  // KiB cost nothing at start.
   std::array<char, 1 << 16> blocco;
 };
 
 bool leggiRigaDalTerminale(std::string& riga);
 
-// Everything the layer keeps, in one place.
+// The policy, with everything the layer keeps, in one place.
 class Politica {
  public:
   Politica()
@@ -193,7 +194,8 @@ class Politica {
   // Text typed or pasted ahead, for the next questions; lines end in LF.
   std::string parole;
   bool crInSospeso = false;  // the last text ended in CR: an LF after it is the same line end
-  // Until when a piece without line end continues the words before it.
+  // Until when a piece without line end continues the words before it: a
+  // pasted line cut in two gets as long as the bytes of one key.
   Orologio::time_point paroleAperteFinoA{};
   bool ingressoFinito = false;
   // What standard output has written on the terminal's current line.

@@ -33,11 +33,12 @@ namespace terminale {
 // that cannot be written throws Guasto, from std::cout too.
 [[nodiscard]] bool apri();
 
-// Blanks the console; what is printed next starts at its top-left corner.
+// Blanks the console with the next flush of std::cout; what is printed
+// next starts at its top-left corner.
 void pulisci();
 
-// The bytes that blank a terminal that reads ANSI escape sequences: cursor
-// home, then erase the whole display.
+// The bytes that blank the screen, on a terminal and on the Windows console
+// alike: cursor home, then erase the whole display.
 inline constexpr std::string_view kSequenzaPulisci = "\x1b[H\x1b[2J";
 
 // Flushes std::cout, then waits for one key press and returns its

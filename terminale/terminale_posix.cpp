@@ -162,8 +162,8 @@ void allaSospensione(int segnale) {
 
 // Continued after any stop (Ctrl-Z, or SIGSTOP from a debugger or kill): in
 // the foreground the settings are read again, as the shell has left them,
-// and the own mode set; in the background the terminal is taken at the
-// next read, which stops the program until it is in the foreground.
+// and the own mode set; in the background the next read says so, and the
+// policy's prendi() waits until the program is in the foreground.
 void allaRipresa(int /*segnale*/) {
   const int errnoSalvato = errno;
   if (preso != 0 || daRiprendere != 0) {
