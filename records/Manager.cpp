@@ -2,6 +2,7 @@
 
 #include "records/Manager.h"
 
+#include <cassert>
 #include <iostream>
 
 namespace {
@@ -40,4 +41,7 @@ void Manager::addToGrp(const Impiegato& dipendente) {
   ++numDipendenti;
 }
 
-const Impiegato& Manager::getDipendente(std::int32_t i) const { return *gruppo[posto(i)]; }
+const Impiegato& Manager::getDipendente(std::int32_t i) const {
+  assert(i >= 0 && i < numDipendenti && "getDipendente: i below getNumDipendenti()");
+  return *gruppo[posto(i)];
+}

@@ -104,4 +104,16 @@ TEST(Gruppo, TieneCopieNonIlRecordOfferto) {
   EXPECT_EQ(manager.getDipendente(1).getNome(), "Luca");
 }
 
+// The index precondition is an assert: checked where asserts are on (the
+// debug and sanitizer builds), gone from release builds like any assert.
+#ifndef NDEBUG
+TEST(GruppoDeathTest, UnIndiceFuoriDalGruppoFermaIlProgramma) {
+  Manager manager;
+  manager.addToGrp(impiegato("Mario Rossi 35 Vendite 850.75"));
+  for (const std::int32_t fuori : {-1, 1, Manager::kMaxDipendenti}) {
+    EXPECT_DEATH(static_cast<void>(manager.getDipendente(fuori)), "getNumDipendenti") << fuori;
+  }
+}
+#endif
+
 }  // namespace
