@@ -7,7 +7,9 @@
 #include <string>
 #include <vector>
 
+#include "attesi.h"
 #include "e2e/schermo.h"
+#include "terminale/colonne.h"
 #include "terminale/editore.h"
 
 namespace {
@@ -55,12 +57,8 @@ void verifica(const std::vector<Caso>& casi) {
       editor.inizia(caso.prompt, caso.colonne, schermo);
     }
     inviato += schermo + "#";
-    std::string comeSulTerminale;
-    for (const char c : inviato) {
-      comeSulTerminale += c == '\n' ? std::string("\r\n") : std::string(1, c);
-    }
     Schermo terminale(caso.colonne, 12);
-    terminale.scrivi(comeSulTerminale);
+    terminale.scrivi(comeSulTerminale(inviato));
     EXPECT_EQ(righe, caso.righe);
     EXPECT_EQ(terminale.testo(), caso.schermo);
   }
@@ -232,6 +230,36 @@ TEST(Editore, IlTestoIncollatoEntraComeLettere) {
   editor.incolla("x", schermo);
   ASSERT_EQ(editor.premi("\r", schermo), EditorDiRiga::Esito::riga);
   EXPECT_EQ(editor.riga(), "xAnna B[31m");
+}
+
+// The column the output has reached, which the editor's first row starts
+// from: tabs, sequences and the right margin as a terminal 10 columns wide
+// treats them.
+TEST(Colonne, LaColonnaDopoUnTesto) {
+  const struct {
+    const char* nome;
+    std::string_view testo;
+    std::size_t colonna;
+  } casi[] = {
+      {"lettere", "abc", 3},
+      {"una tabulazione", "\t", 8},
+      {"una tabulazione poi una lettera", "\tx", 9},
+      {"una tabulazione oltre l'ultima fermata resta al margine", "abcdefghi\t", 9},
+      {"la riga piena: il prossimo carattere va a capo", "0123456789", 10},
+      {"oltre il margine si va a capo", "0123456789a", 1},
+      {"LF e CR tornano all'inizio", "ab\ncd\rx", 1},
+      {"una sequenza non occupa colonne", "\x1b[31mab\x1b[0m", 2},
+      {"il cursore a casa torna all'inizio", "abc\x1b[H", 0},
+      {"cancellare lo schermo non sposta il cursore", "ab\x1b[2J", 2},
+      {"le lettere larghe occupano due colonne", "\xe6\x97\xa5\xe6\x9c\xac", 4},
+      {"una lettera larga che non entra va a capo", "012345678\xe6\x97\xa5", 2},
+      {"un segno combinante non occupa colonne", "e\xcc\x81", 1},
+      {"un byte che non e' UTF-8 occupa una colonna", "\xff", 1},
+      {"un controllo C0 non occupa colonne", "a\x07", 1},
+  };
+  for (const auto& caso : casi) {
+    EXPECT_EQ(terminale::colonnaDopo(caso.testo, 10), caso.colonna) << caso.nome;
+  }
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "attesi.h"
 #include "flussi.h"
 #include "records/Manager.h"
 
@@ -14,12 +15,6 @@ Impiegato impiegato(const std::string& parole) {
   Impiegato nuovo;
   nuovo.setDatiImp();
   return nuovo;
-}
-
-std::string mostrato(const std::string& nome, const std::string& cognome, const std::string& eta,
-                     const std::string& dipartimento, const std::string& stipendio) {
-  return "\n\tnome : " + nome + "\tcognome : " + cognome + "\n\teta' : " + eta +
-         "\tdipartimento : " + dipartimento + "\n\tstipendio : " + stipendio;
 }
 
 TEST(Manager, InserimentoChiedeIlLivelloDopoIDatiPersonali) {
@@ -38,8 +33,7 @@ TEST(Manager, SenzaGruppoMostraSoloIlConteggio) {
   Flussi flussi;
   Manager manager;
   manager.outMan();
-  EXPECT_EQ(flussi.stampato(), "\n\tDati del manager : \n" + mostrato("", "", "0", "", "0") +
-                                   "\tlivello : \n\tdipendenti aggiunti al gruppo : 0\n");
+  EXPECT_EQ(flussi.stampato(), managerMostrato(datiMostrati("", "", "0", "", "0"), ""));
 }
 
 TEST(Manager, IlLivelloConByteDiControlloSiVedeInNotazioneCaret) {
@@ -51,8 +45,7 @@ TEST(Manager, IlLivelloConByteDiControlloSiVedeInNotazioneCaret) {
   EXPECT_EQ(manager.getLivello(), "\x1b[2J\x07");
   Flussi flussi;
   manager.outMan();
-  EXPECT_EQ(flussi.stampato(), "\n\tDati del manager : \n" + mostrato("a", "b", "1", "c", "2") +
-                                   "\tlivello : ^[[2J^G\n\tdipendenti aggiunti al gruppo : 0\n");
+  EXPECT_EQ(flussi.stampato(), managerMostrato(datiMostrati("a", "b", "1", "c", "2"), "^[[2J^G"));
 }
 
 TEST(Manager, MostraIlGruppoNumeratoNellOrdineDiAggiunta) {
@@ -65,14 +58,17 @@ TEST(Manager, MostraIlGruppoNumeratoNellOrdineDiAggiunta) {
   manager.addToGrp(impiegato("Luca Verdi 28 Acquisti 1200"));
   Flussi flussi;
   manager.outMan();
-  EXPECT_EQ(flussi.stampato(),
-            "\n\tDati del manager : \n" + mostrato("Anna", "Bianchi", "50", "Direzione", "3000.5") +
-                "\tlivello : Quadro\n"
-                "\tdipendenti aggiunti al gruppo : 2\n"
-                "\n\tDipendenti del gruppo : "
-                "\n\n\tdipendente 1\n" +
-                mostrato("Mario", "Rossi", "35", "Vendite", "850.75") + "\n\n\tdipendente 2\n" +
-                mostrato("Luca", "Verdi", "28", "Acquisti", "1200"));
+  // Written out in full: the one place that pins the display's layout
+  // without the shared expectation.
+  EXPECT_EQ(flussi.stampato(), "\n\tDati del manager : \n" +
+                                   datiMostrati("Anna", "Bianchi", "50", "Direzione", "3000.5") +
+                                   "\tlivello : Quadro\n"
+                                   "\tdipendenti aggiunti al gruppo : 2\n"
+                                   "\n\tDipendenti del gruppo : "
+                                   "\n\n\tdipendente 1\n" +
+                                   datiMostrati("Mario", "Rossi", "35", "Vendite", "850.75") +
+                                   "\n\n\tdipendente 2\n" +
+                                   datiMostrati("Luca", "Verdi", "28", "Acquisti", "1200"));
 }
 
 TEST(Gruppo, CinqueEntranoInSilenzioIlSestoERifiutato) {

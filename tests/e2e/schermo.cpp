@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <cstdlib>
 
+#include "attesi.h"
+
 Schermo::Schermo(std::size_t colonne_, std::size_t righe_)
     : colonne(colonne_), righe(righe_), celle(righe_, std::vector<std::string>(colonne_, " ")) {}
 
@@ -149,10 +151,6 @@ std::string Schermo::testo() const {
 
 std::string espandi(std::string_view testo) {
   Schermo schermo(80, 200);
-  std::string righe;
-  for (const char c : testo) {
-    righe += (c == '\n') ? std::string("\r\n") : std::string(1, c);
-  }
-  schermo.scrivi(righe);
+  schermo.scrivi(comeSulTerminale(testo));
   return schermo.testo();
 }

@@ -23,6 +23,8 @@
 #include <stdexcept>
 #include <thread>
 
+#include <gtest/gtest.h>
+
 #include "schermo.h"
 
 namespace {
@@ -173,14 +175,21 @@ Sessione::Sessione(Opzioni opzioni_) : opzioni(std::move(opzioni_)) {
   if (pid == 0) {
     close(master);
     close(avvio[0]);
-    // A session of its own, with this terminal as its controlling one.
-    const int terminale = setsid() < 0 ? -1 : open(nome.c_str(), O_RDWR);
-    if (terminale < 0 || ioctl(terminale, TIOCSCTTY, 0) != 0 || dup2(terminale, STDIN_FILENO) < 0 ||
-        dup2(terminale, STDOUT_FILENO) < 0 || dup2(terminale, STDERR_FILENO) < 0) {
+    // A session of its own, with this terminal as its controlling one, or
+    // with none.
+    const int terminale = setsid() < 0             ? -1
+                          : opzioni.senzaTerminale ? open("/dev/null", O_RDWR)
+                                                   : open(nome.c_str(), O_RDWR);
+    if (terminale < 0 || (!opzioni.senzaTerminale && ioctl(terminale, TIOCSCTTY, 0) != 0) ||
+        dup2(terminale, STDIN_FILENO) < 0 || dup2(terminale, STDOUT_FILENO) < 0 ||
+        dup2(terminale, STDERR_FILENO) < 0) {
       _exit(125);
     }
     if (terminale > STDERR_FILENO) {
       close(terminale);
+    }
+    if (opzioni.erroriNellaPipe >= 0) {
+      dup2(opzioni.erroriNellaPipe, STDERR_FILENO);
     }
     if (!opzioni.ingresso.empty()) {
       const int file = open(opzioni.ingresso.c_str(), O_RDONLY);
@@ -541,22 +550,16 @@ int tuboSenzaEredi(int estremi[2]) {
   return 0;
 }
 
-std::string datiMostrati(const std::string& nome, const std::string& cognome,
-                         const std::string& eta, const std::string& dipartimento,
-                         const std::string& stipendio) {
-  return "\n\tnome : " + nome + "\tcognome : " + cognome + "\n\teta' : " + eta +
-         "\tdipartimento : " + dipartimento + "\n\tstipendio : " + stipendio;
-}
-
-std::string comeSulTerminale(std::string_view stampato) {
-  std::string risultato;
-  for (const char c : stampato) {
-    if (c == '\n') {
-      risultato += '\r';
-    }
-    risultato += c;
-  }
-  return risultato;
+void mostraConfrontaEsci(Sessione& s, const std::string& atteso) {
+  s.premi("3");
+  s.attendi(atteso);
+  s.attendiAttesaTasto();
+  EXPECT_EQ(s.schermo(), espandi(atteso));
+  s.premi(" ");
+  s.attendi(kPulisci + kMenu);  // the pause ends, the menu comes back
+  s.premi("e");
+  const int stato = s.attendiFine();
+  EXPECT_TRUE(uscitoCon(stato, 0)) << stato;
 }
 
 bool stesseImpostazioni(const termios& a, const termios& b) {

@@ -13,6 +13,8 @@
 #include <string_view>
 #include <vector>
 
+#include "attesi.h"
+
 class Sessione {
  public:
   struct Opzioni {
@@ -25,6 +27,10 @@ class Sessione {
     bool senzaUscita = false;
     // Standard input closed, as "personale <&-" leaves it.
     bool senzaIngresso = false;
+    // Started in a session of its own without any terminal, standard input
+    // on /dev/null; standard error to a descriptor (a pipe's end), if given.
+    bool senzaTerminale = false;
+    int erroriNellaPipe = -1;
     // The most address space the program may take, in bytes (0: no limit).
     std::size_t limiteMemoria = 0;
     // Start with the hangup signal ignored, as under nohup.
@@ -163,14 +169,10 @@ inline const std::string kMenu =
 // system has). 0, or -1 on a failure.
 int tuboSenzaEredi(int estremi[2]);
 
-// An employee's five fields as the display prints them.
-std::string datiMostrati(const std::string& nome, const std::string& cognome,
-                         const std::string& eta, const std::string& dipartimento,
-                         const std::string& stipendio);
-
-// Applies the terminal's output processing (LF becomes CR LF) to what a
-// program prints, giving the bytes the terminal shows.
-std::string comeSulTerminale(std::string_view stampato);
+// Presses 3 at the menu, waits for the whole display `atteso` (as printed)
+// and checks that the screen shows it and nothing else; then ends the pause,
+// waits for the menu and leaves with e, which must end the run with status 0.
+void mostraConfrontaEsci(Sessione& s, const std::string& atteso);
 
 // How a program ended, from its wait status.
 inline bool uscitoCon(int stato, int codice) {

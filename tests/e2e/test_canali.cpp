@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -22,17 +23,7 @@ namespace {
 
 using std::chrono::milliseconds;
 
-const std::string kManager = "\n\tDati del manager : \n" +
-                             datiMostrati("Anna", "Bianchi", "50", "Direzione", "3000") +
-                             "\tlivello : Quadro\n\tdipendenti aggiunti al gruppo : ";
-
-// Presses 3 and returns the display as the screen shows it.
-std::string mostra(Sessione& s, const std::string& ultimo) {
-  s.premi("3");
-  s.attendi(ultimo);
-  s.attendiAttesaTasto();
-  return s.schermo();
-}
+const std::string kAnna = datiMostrati("Anna", "Bianchi", "50", "Direzione", "3000");
 
 // Text that arrives at a key wait as one burst ends only after a quiet gap;
 // a person's next key comes later.
@@ -76,13 +67,9 @@ TEST(Canali, LeRigheDigitateInAnticipoSonoRisposteUnTastoSenzaInvioEUnTasto) {
     }
     s.attendi(caso.attesa);
     s.digita(caso.resto);
-    EXPECT_EQ(
-        mostra(s, "stipendio : 100"),
-        espandi(kManager + "1\n\n\tDipendenti del gruppo : \n\n\tdipendente 1\n" +
-                datiMostrati(caso.nomeImpiegato, caso.cognomeImpiegato, "30", "Vendite", "100")));
-    s.premi(" ");
-    s.premi("e");
-    EXPECT_TRUE(uscitoCon(s.attendiFine(), 0));
+    mostraConfrontaEsci(s, managerMostrato(kAnna, "Quadro",
+                                           {datiMostrati(caso.nomeImpiegato, caso.cognomeImpiegato,
+                                                         "30", "Vendite", "100")}));
   }
 }
 
@@ -110,13 +97,9 @@ TEST(Canali, CioCheArrivaConUnTastoNonEntraInUnaParola) {
     s.attendi("\tnome : ");
     s.digita(caso.digitato);
     // What was stored is what the screen showed: nothing before the name.
-    EXPECT_EQ(mostra(s, "gruppo : 0\n"),
-              espandi("\n\tDati del manager : \n" +
-                      datiMostrati(caso.nomeMostrato, "Bianchi", "50", "Direzione", "3000") +
-                      "\tlivello : Quadro\n\tdipendenti aggiunti al gruppo : 0\n"));
-    s.premi(" ");
-    s.premi("e");
-    EXPECT_TRUE(uscitoCon(s.attendiFine(), 0));
+    mostraConfrontaEsci(
+        s, managerMostrato(datiMostrati(caso.nomeMostrato, "Bianchi", "50", "Direzione", "3000"),
+                           "Quadro"));
   }
 }
 
@@ -133,11 +116,8 @@ TEST(Canali, UnIncollatoEParoleDovunqueArrivi) {
   // Past the kernel's 4,095-byte line: the words after it are kept.
   const std::string rigaLunga =
       "Anna Bianchi 50 Direzione 3000 " + std::string(6000, 'x') + " Quadro\r";
-  std::string gruppo = "5\n\n\tDipendenti del gruppo : ";
-  for (int i = 1; i <= 5; ++i) {
-    gruppo += "\n\n\tdipendente " + std::to_string(i) + "\n" +
-              datiMostrati("Mario", "Rossi", "35", "Vendite", "850.75");
-  }
+  const std::vector<std::string> gruppo(5,
+                                        datiMostrati("Mario", "Rossi", "35", "Vendite", "850.75"));
   const struct {
     const char* nome;
     bool alMenu;   // pasted at the menu, else at the first question
@@ -177,11 +157,9 @@ TEST(Canali, UnIncollatoEParoleDovunqueArrivi) {
       s.premi("2");
       s.attendi(kPulisci + kMenu);
     }
-    EXPECT_EQ(mostra(s, caso.impiegati > 0 ? "850.75" : "gruppo : 0\n"),
-              espandi(kManager + (caso.impiegati > 0 ? gruppo : "0\n")));
-    s.premi(" ");
-    s.premi("e");
-    EXPECT_TRUE(uscitoCon(s.attendiFine(), 0));
+    mostraConfrontaEsci(
+        s,
+        managerMostrato(kAnna, "Quadro", caso.impiegati > 0 ? gruppo : std::vector<std::string>{}));
   }
 }
 
@@ -268,16 +246,9 @@ TEST(Canali, UnaParolaLunghissimaNonCostaMemoria) {
     opzioni.attesaMassimaMs = 60000;
     Sessione s(opzioni);
     s.premi("1");
-    s.premi("3");
-    s.attendi("gruppo : 0\n");
-    s.attendiAttesaTasto();
-    EXPECT_EQ(s.schermo(),
-              espandi("\n\tDati del manager : \n" +
-                      datiMostrati("Anna", "Bianchi", "50", "Direzione", caso.stipendio) +
-                      "\tlivello : Quadro\n\tdipendenti aggiunti al gruppo : 0\n"));
-    s.premi(" ");
-    s.premi("e");
-    EXPECT_TRUE(uscitoCon(s.attendiFine(), 0));
+    mostraConfrontaEsci(
+        s, managerMostrato(datiMostrati("Anna", "Bianchi", "50", "Direzione", caso.stipendio),
+                           "Quadro"));
     const std::string& uscita = s.uscita();
     int rifiuti = 0;
     for (auto i = uscita.find("Riprova!!"); i != std::string::npos;
@@ -286,22 +257,6 @@ TEST(Canali, UnaParolaLunghissimaNonCostaMemoria) {
     }
     EXPECT_EQ(rifiuti, caso.rifiuti);
   }
-}
-
-TEST(Canali, UnIngressoChiusoNonDaParole) {
-  Sessione::Opzioni opzioni;
-  opzioni.senzaIngresso = true;
-  Sessione s(opzioni);
-  s.premi("1");
-  s.premi("3");
-  s.attendi("gruppo : 0\n");
-  s.attendiAttesaTasto();
-  // As from an empty file: never from the keyboard.
-  EXPECT_EQ(s.schermo(), espandi("\n\tDati del manager : \n" + datiMostrati("", "", "0", "", "0") +
-                                 "\tlivello : \n\tdipendenti aggiunti al gruppo : 0\n"));
-  s.premi(" ");
-  s.premi("e");
-  EXPECT_TRUE(uscitoCon(s.attendiFine(), 0));
 }
 
 TEST(Canali, UnUscitaCheCessaSiScopreAllaDomandaSeguente) {
@@ -353,23 +308,42 @@ TEST(Canali, UnUscitaCheNonSiPuoScrivereEUnFallimento) {
   close(pipeSenzaLettore[1]);
 }
 
-TEST(Canali, IByteDiControlloDiUnaParolaSiMostranoNonSiEseguono) {
-  const FileTemporaneo parole;
-  parole.scrivi("A\x1b[?25lB Bianchi 50 \x1b]0;titolo\x07 3000 Quadro\n");
-  Sessione::Opzioni opzioni;
-  opzioni.ingresso = parole.nome();
-  Sessione s(opzioni);
-  s.premi("1");
-  s.premi("3");
-  s.attendi("gruppo : 0\n");
-  s.attendiAttesaTasto();
-  EXPECT_EQ(s.dopoLUltimoTasto(),
-            comeSulTerminale(kPulisci + "\n\tDati del manager : \n" +
-                             datiMostrati("A^[[?25lB", "Bianchi", "50", "^[]0;titolo^G", "3000") +
-                             "\tlivello : Quadro\n\tdipendenti aggiunti al gruppo : 0\n"));
-  s.premi(" ");
-  s.premi("e");
-  EXPECT_TRUE(uscitoCon(s.attendiFine(), 0));
+// Words from a file, or from a standard input closed at start, reach the
+// display exactly as these bytes: never from the keyboard, never driving
+// the terminal.
+TEST(Canali, LeParoleDaUnFileODaUnIngressoChiuso) {
+  const struct {
+    const char* nome;
+    std::optional<std::string> file;  // nothing: standard input closed
+    std::string mostrato;
+  } casi[] = {
+      {"un ingresso chiuso, come un file vuoto", std::nullopt,
+       managerMostrato(datiMostrati("", "", "0", "", "0"), "")},
+      {"byte di controllo, mostrati e non eseguiti",
+       "A\x1b[?25lB Bianchi 50 \x1b]0;titolo\x07 3000 Quadro\n",
+       managerMostrato(datiMostrati("A^[[?25lB", "Bianchi", "50", "^[]0;titolo^G", "3000"),
+                       "Quadro")},
+  };
+  for (const auto& caso : casi) {
+    SCOPED_TRACE(caso.nome);
+    const FileTemporaneo parole;
+    Sessione::Opzioni opzioni;
+    if (caso.file) {
+      parole.scrivi(*caso.file);
+      opzioni.ingresso = parole.nome();
+    } else {
+      opzioni.senzaIngresso = true;
+    }
+    Sessione s(opzioni);
+    s.premi("1");
+    s.premi("3");
+    s.attendi(caso.mostrato);
+    s.attendiAttesaTasto();
+    EXPECT_EQ(s.dopoLUltimoTasto(), comeSulTerminale(kPulisci + caso.mostrato));
+    s.premi(" ");
+    s.premi("e");
+    EXPECT_TRUE(uscitoCon(s.attendiFine(), 0));
+  }
 }
 
 }  // namespace

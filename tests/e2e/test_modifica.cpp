@@ -12,9 +12,7 @@
 namespace {
 
 std::string mostrato(const std::string& nome) {
-  return espandi("\n\tDati del manager : \n" +
-                 datiMostrati(nome, "Bianchi", "50", "Direzione", "3000") +
-                 "\tlivello : Quadro\n\tdipendenti aggiunti al gruppo : 0\n");
+  return managerMostrato(datiMostrati(nome, "Bianchi", "50", "Direzione", "3000"), "Quadro");
 }
 
 TEST(Modifica, ITastiCambianoLaParolaComeMostrano) {
@@ -50,13 +48,7 @@ TEST(Modifica, ITastiCambianoLaParolaComeMostrano) {
               std::string::npos)
         << s.schermo();
     s.digita("Bianchi 50 Direzione 3000 Quadro\r");
-    s.premi("3");
-    s.attendi("gruppo : 0\n");
-    s.attendiAttesaTasto();
-    EXPECT_EQ(s.schermo(), mostrato(std::string(caso.riga.substr(0, caso.riga.find(' ')))));
-    s.premi(" ");
-    s.premi("e");
-    EXPECT_TRUE(uscitoCon(s.attendiFine(), 0));
+    mostraConfrontaEsci(s, mostrato(std::string(caso.riga.substr(0, caso.riga.find(' ')))));
   }
 }
 
@@ -72,13 +64,7 @@ TEST(Modifica, LaFrecciaSuRichiamaLeRisposteDellaCorsa) {
   s.digita("Bianchi\r");
   s.attendi("\teta' : ");
   s.digita("50 Direzione 3000 Quadro\r");
-  s.premi("3");
-  s.attendi("gruppo : 0\n");
-  s.attendiAttesaTasto();
-  EXPECT_EQ(s.schermo(), mostrato("Anna"));
-  s.premi(" ");
-  s.premi("e");
-  EXPECT_TRUE(uscitoCon(s.attendiFine(), 0));
+  mostraConfrontaEsci(s, mostrato("Anna"));
 }
 
 TEST(Modifica, CtrlDSuUnaRigaVuotaFinisceLIngressoPerTuttaLaCorsa) {
@@ -90,16 +76,8 @@ TEST(Modifica, CtrlDSuUnaRigaVuotaFinisceLIngressoPerTuttaLaCorsa) {
   s.attendi("\tlivello : ");
   s.premi("2");
   s.attendi("\tstipendio : ");
-  s.premi("3");
-  s.attendi("dipendente 1");
-  s.attendiAttesaTasto();
-  EXPECT_EQ(s.schermo(), espandi("\n\tDati del manager : \n" + datiMostrati("", "", "0", "", "0") +
-                                 "\tlivello : \n\tdipendenti aggiunti al gruppo : 1\n"
-                                 "\n\tDipendenti del gruppo : \n\n\tdipendente 1\n" +
-                                 datiMostrati("", "", "0", "", "0")));
-  s.premi(" ");
-  s.premi("e");
-  EXPECT_TRUE(uscitoCon(s.attendiFine(), 0));
+  const std::string vuoto = datiMostrati("", "", "0", "", "0");
+  mostraConfrontaEsci(s, managerMostrato(vuoto, "", {vuoto}));
 }
 
 }  // namespace

@@ -105,9 +105,8 @@ TEST(Sessione, ManagerInseritoUnaVoltaSolaEMostrato) {
 
   s.premi("3");
   s.attendi("gruppo : 0\n");
-  const std::string mostrato = "\n\tDati del manager : \n" +
-                               datiMostrati("Anna", "Bianchi", "50", "Direzione", "3000.5") +
-                               "\tlivello : Quadro\n\tdipendenti aggiunti al gruppo : 0\n";
+  const std::string mostrato =
+      managerMostrato(datiMostrati("Anna", "Bianchi", "50", "Direzione", "3000.5"), "Quadro");
   EXPECT_EQ(s.schermo(), espandi(mostrato));
   // The display stays until a key; that key is no choice.
   s.premi("e");
@@ -128,22 +127,14 @@ TEST(Sessione, CinqueImpiegatiPoiIlSestoERifiutato) {
   // The sixth is asked for in full, refused, and the menu comes back at once.
   s.attendi("\n\tnumero di dipendenti massimi raggiunto!!\n" + kPulisci + kMenu);
 
-  s.premi("3");
-  s.attendi("Nome5");
-  std::string mostrato = "\n\tDati del manager : \n" +
-                         datiMostrati("Anna", "Bianchi", "50", "Direzione", "3000.5") +
-                         "\tlivello : Quadro\n\tdipendenti aggiunti al gruppo : 5\n"
-                         "\n\tDipendenti del gruppo : ";
+  std::vector<std::string> gruppo;
   for (int i = 1; i <= 5; ++i) {
     const std::string n = std::to_string(i);
-    mostrato += "\n\n\tdipendente " + n + "\n" +
-                datiMostrati("Nome" + n, "Cognome" + n, "2" + n, "Reparto" + n, n + "00.5");
+    gruppo.push_back(datiMostrati("Nome" + n, "Cognome" + n, "2" + n, "Reparto" + n, n + "00.5"));
   }
-  s.premi("x");
-  s.premi("e");
-  EXPECT_TRUE(uscitoCon(s.attendiFine(), 0));
-  EXPECT_NE(s.uscita().find(comeSulTerminale(kPulisci + mostrato + kPulisci + kMenu)),
-            std::string::npos);
+  mostraConfrontaEsci(
+      s, managerMostrato(datiMostrati("Anna", "Bianchi", "50", "Direzione", "3000.5"), "Quadro",
+                         gruppo));
 }
 
 TEST(Sessione, LeParoleInPiuRestanoPerLaDomandaSeguenteENonSonoTasti) {
@@ -160,17 +151,9 @@ TEST(Sessione, LeParoleInPiuRestanoPerLaDomandaSeguenteENonSonoTasti) {
   s.premi("2");
   s.attendi("\teta' : ");
   s.digita("30 Vendite 100\r");
-  s.premi("3");
-  // The whole display, not its first lines: a screen may reach the terminal in pieces.
-  s.attendi(datiMostrati("3", "e", "30", "Vendite", "100"));
-  EXPECT_EQ(s.schermo(), espandi("\n\tDati del manager : \n" +
-                                 datiMostrati("Anna", "Bianchi", "50", "Direzione", "3000") +
-                                 "\tlivello : Quadro\n\tdipendenti aggiunti al gruppo : 1\n"
-                                 "\n\tDipendenti del gruppo : \n\n\tdipendente 1\n" +
-                                 datiMostrati("3", "e", "30", "Vendite", "100")));
-  s.premi("e");
-  s.premi("e");
-  EXPECT_TRUE(uscitoCon(s.attendiFine(), 0));
+  mostraConfrontaEsci(
+      s, managerMostrato(datiMostrati("Anna", "Bianchi", "50", "Direzione", "3000"), "Quadro",
+                         {datiMostrati("3", "e", "30", "Vendite", "100")}));
 }
 
 TEST(Sessione, ParoleDaUnFileTastiDalTerminale) {
@@ -190,59 +173,44 @@ TEST(Sessione, ParoleDaUnFileTastiDalTerminale) {
   const std::string domande =
       "\n\tInserimento dati personali : \n\n\tnome : \tcognome : \teta' : \tdipartimento : "
       "\tstipendio : ";
-  EXPECT_EQ(s.uscita(),
-            comeSulTerminale(kPulisci + kMenu + kIncollaSi + domande + "\tlivello : " + kPulisci +
-                             kMenu + domande + kPulisci + kMenu + domande + kPulisci + kMenu +
-                             kPulisci + "\n\tDati del manager : \n" +
-                             datiMostrati("Anna", "Bianchi", "50", "Direzione", "3000.5") +
-                             "\tlivello : Quadro\n\tdipendenti aggiunti al gruppo : 2\n"
-                             "\n\tDipendenti del gruppo : \n\n\tdipendente 1\n" +
-                             datiMostrati("Mario", "Rossi", "35", "Vendite", "850.75") +
-                             "\n\n\tdipendente 2\n" + datiMostrati("", "", "0", "", "0") +
-                             kPulisci + kMenu + kIncollaNo));
+  EXPECT_EQ(
+      s.uscita(),
+      comeSulTerminale(kPulisci + kMenu + kIncollaSi + domande + "\tlivello : " + kPulisci + kMenu +
+                       domande + kPulisci + kMenu + domande + kPulisci + kMenu + kPulisci +
+                       managerMostrato(datiMostrati("Anna", "Bianchi", "50", "Direzione", "3000.5"),
+                                       "Quadro",
+                                       {datiMostrati("Mario", "Rossi", "35", "Vendite", "850.75"),
+                                        datiMostrati("", "", "0", "", "0")}) +
+                       kPulisci + kMenu + kIncollaNo));
+}
+
+// Everything a pipe brings until its writers are gone.
+std::string leggiTutto(int fd) {
+  std::string testo;
+  char blocco[256];
+  ssize_t n = 0;
+  while ((n = read(fd, blocco, sizeof blocco)) > 0) {
+    testo.append(blocco, static_cast<std::size_t>(n));
+  }
+  close(fd);
+  return testo;
 }
 
 TEST(Sessione, SenzaTerminaleUnMessaggioEStato1) {
   int uscita[2];
   int errori[2];
-  ASSERT_EQ(pipe(uscita), 0);
-  ASSERT_EQ(pipe(errori), 0);
-  const pid_t pid = fork();
-  if (pid == 0) {
-    setsid();  // no controlling terminal
-    const int nulla = open("/dev/null", O_RDONLY);
-    dup2(nulla, STDIN_FILENO);
-    dup2(uscita[1], STDOUT_FILENO);
-    dup2(errori[1], STDERR_FILENO);
-    close(uscita[0]);
-    close(errori[0]);
-    std::vector<std::string> parole = Sessione::Opzioni{}.prefisso;
-    parole.emplace_back(PERSONALE);
-    std::vector<char*> argv;
-    for (auto& parola : parole) {
-      argv.push_back(parola.data());
-    }
-    argv.push_back(nullptr);
-    execvp(argv[0], argv.data());
-    _exit(127);
-  }
+  ASSERT_EQ(tuboSenzaEredi(uscita), 0);
+  ASSERT_EQ(tuboSenzaEredi(errori), 0);
+  Sessione::Opzioni opzioni;
+  opzioni.senzaTerminale = true;
+  opzioni.uscitaNellaPipe = uscita[1];
+  opzioni.erroriNellaPipe = errori[1];
+  Sessione s(opzioni);
   close(uscita[1]);
   close(errori[1]);
-  auto leggiTutto = [](int fd) {
-    std::string testo;
-    char blocco[256];
-    ssize_t n = 0;
-    while ((n = read(fd, blocco, sizeof blocco)) > 0) {
-      testo.append(blocco, static_cast<std::size_t>(n));
-    }
-    close(fd);
-    return testo;
-  };
   const std::string stampato = leggiTutto(uscita[0]);
   const std::string messaggio = leggiTutto(errori[0]);
-  int stato = 0;
-  ASSERT_EQ(waitpid(pid, &stato, 0), pid);
-  EXPECT_TRUE(uscitoCon(stato, 1));
+  EXPECT_TRUE(uscitoCon(s.attendiFine(), 1));
   EXPECT_EQ(stampato, "");
   EXPECT_EQ(messaggio, "\n\tpersonale va avviato da un terminale: nessun terminale trovato!!\n");
 }

@@ -1,0 +1,52 @@
+// Well-formed UTF-8, byte by byte: what the display shows as it is and what
+// it shows in caret notation both rest on this check.
+
+#include <gtest/gtest.h>
+
+#include <string_view>
+
+#include "testo/utf8.h"
+
+namespace {
+
+TEST(Utf8, UnCarattereBenFormatoOppureNessuno) {
+  const struct {
+    const char* nome;
+    std::string_view byte;
+    std::size_t lunghezza;  // 0: not a well-formed character
+    char32_t codice;
+    bool stampabile;
+  } casi[] = {
+      {"ASCII", "a", 1, U'a', true},
+      {"C0: ESC", "\x1b", 1, 0x1B, false},
+      {"DEL", "\x7f", 1, 0x7F, false},
+      {"due byte", "\xc3\xa8", 2, U'\u00e8', true},
+      {"C1: U+009B", "\xc2\x9b", 2, 0x9B, false},
+      {"tre byte", "\xe2\x82\xac", 3, U'\u20ac', true},
+      {"quattro byte", "\xf0\x9f\x98\x80", 4, U'\U0001F600', true},
+      {"U+10FFFF, l'ultimo", "\xf4\x8f\xbf\xbf", 4, 0x10FFFF, true},
+      {"forma troppo lunga a due byte", "\xc0\xaf", 0, 0, false},
+      {"forma troppo lunga a tre byte (E0 80)", "\xe0\x80\xaf", 0, 0, false},
+      {"forma troppo lunga a quattro byte", "\xf0\x80\x80\xaf", 0, 0, false},
+      {"surrogato (ED A0)", "\xed\xa0\x80", 0, 0, false},
+      {"oltre U+10FFFF (F4 90)", "\xf4\x90\x80\x80", 0, 0, false},
+      {"byte di continuazione da solo", "\x80", 0, 0, false},
+      {"forma interrotta", "\xe2\x82", 0, 0, false},
+      {"forma interrotta da un ASCII",
+       "\xe2\x82"
+       "a",
+       0, 0, false},
+      {"F5 non inizia nulla", "\xf5\x80\x80\x80", 0, 0, false},
+  };
+  for (const auto& caso : casi) {
+    SCOPED_TRACE(caso.nome);
+    char32_t codice = 0;
+    EXPECT_EQ(utf8::carattere(caso.byte, 0, codice), caso.lunghezza);
+    if (caso.lunghezza > 0) {
+      EXPECT_EQ(codice, caso.codice);
+      EXPECT_EQ(utf8::stampabile(codice), caso.stampabile);
+    }
+  }
+}
+
+}  // namespace
