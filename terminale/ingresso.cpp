@@ -23,7 +23,7 @@ bool Ingresso::riempi(Orologio::time_point entro) {
   return esito == piattaforma::Lettura::letto;
 }
 
-bool Ingresso::subito() { return !grezzi.empty() || riempi(Orologio::now()); }
+bool Ingresso::subito() { return !grezzi.empty() || riempi(adesso()); }
 
 bool Ingresso::ripreso() {
   const bool era = fuRipreso;
@@ -85,7 +85,7 @@ std::optional<Ingresso::Pezzo> Ingresso::prossimo(Orologio::time_point entro) {
 Ingresso::Pezzo Ingresso::staccaTasto() {
   bool restoDiEsc = false;
   if (escFinoA) {
-    restoDiEsc = grezzi.front() != kEsc && Orologio::now() < *escFinoA;
+    restoDiEsc = grezzi.front() != kEsc && adesso() < *escFinoA;
     escFinoA.reset();
     if (restoDiEsc) {
       grezzi.insert(grezzi.begin(), kEsc);
@@ -95,10 +95,10 @@ Ingresso::Pezzo Ingresso::staccaTasto() {
   while (n == 0) {
     const bool soloEsc = grezzi.size() == 1;
     const int attesaMs = soloEsc ? kAttesaEscMs : kAttesaSequenzaMs;
-    if (!riempi(Orologio::now() + std::chrono::milliseconds(attesaMs))) {
+    if (!riempi(adesso() + std::chrono::milliseconds(attesaMs))) {
       // Nothing more in time: what came is the whole key.
       if (soloEsc) {
-        escFinoA = Orologio::now() + std::chrono::milliseconds(kAttesaSequenzaMs);
+        escFinoA = adesso() + std::chrono::milliseconds(kAttesaSequenzaMs);
       }
       n = grezzi.size();
       break;

@@ -28,6 +28,8 @@ class Ingresso {
   // Appends what the keyboard sends to its argument, waiting until the
   // given time at most.
   using Lettore = std::function<piattaforma::Lettura(std::string&, Orologio::time_point)>;
+  // The time now, on the clock the reader's deadlines are on.
+  using Adesso = std::function<Orologio::time_point()>;
 
   struct Pezzo {
     bool incollato = false;   // pasted text, not a key
@@ -35,7 +37,8 @@ class Ingresso {
     bool restoDiEsc = false;  // the rest of a sequence whose Esc came alone
   };
 
-  explicit Ingresso(Lettore leggiTastiera_) : leggiTastiera(std::move(leggiTastiera_)) {}
+  Ingresso(Lettore leggiTastiera_, Adesso adesso_)
+      : leggiTastiera(std::move(leggiTastiera_)), adesso(std::move(adesso_)) {}
 
   // The next key or piece of pasted text, waiting until `entro` at most
   // (kSenzaLimite: as long as it takes). Nothing when the time runs out or
@@ -61,6 +64,7 @@ class Ingresso {
   Pezzo staccaTasto();
 
   Lettore leggiTastiera;
+  Adesso adesso;
   std::string grezzi;  // read, not yet handed out
   bool inIncolla = false;
   bool fuRipreso = false;

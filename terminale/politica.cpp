@@ -1,0 +1,167 @@
+// The key-wait and question policy.
+
+#include "terminale/politica.h"
+
+#include <algorithm>
+#include <chrono>
+#include <utility>
+
+#include "terminale/tasto.h"
+#include "testo/utf8.h"
+
+namespace terminale {
+namespace {
+
+// The text a key stands for when it is part of pasted text.
+std::string_view testoDelTasto(std::string_view premuto) {
+  char32_t c = 0;
+  if (premuto == "\r" || premuto == "\n" || premuto == "\t" ||
+      (utf8::carattere(premuto, 0, c) == premuto.size() && utf8::stampabile(c))) {
+    return premuto;
+  }
+  return {};
+}
+
+}  // namespace
+
+Politica::Politica(Meccanismo meccanismo)
+    : m(std::move(meccanismo)), ingresso(m.leggiTastiera, m.adesso) {}
+
+std::size_t Politica::colonne() const {
+  const std::size_t misura = m.colonne();
+  return misura == 0 ? kColonneSenzaMisura : misura;
+}
+
+void Politica::mostra(std::string& schermo) {
+  if (!schermo.empty()) {
+    m.scriviTerminale(schermo);
+    schermo.clear();
+  }
+}
+
+void Politica::aggiungiParole(std::string_view testo) {
+  for (const char c : testo) {
+    if (c == '\n' && crInSospeso) {
+      crInSospeso = false;
+      continue;
+    }
+    crInSospeso = c == '\r';
+    parole += c == '\r' ? '\n' : c;
+  }
+}
+
+char Politica::attendiTasto() {
+  for (;;) {
+    m.prendi();
+    std::optional<Ingresso::Pezzo> primo = ingresso.prossimo(kSenzaLimite);
+    static_cast<void>(ingresso.ripreso());
+    if (!primo || primo->restoDiEsc) {
+      continue;  // the rest of an Esc already taken is no key
+    }
+    if (primo->incollato) {
+      aggiungiParole(primo->byte);
+      continue;
+    }
+    // A piece that ends a pasted line cut in two belongs to it.
+    const bool seguitoDiParole =
+        !parole.empty() && parole.back() != '\n' && !crInSospeso && m.adesso() < paroleAperteFinoA;
+    if (const std::optional<char> scelta = giudica(raffica(std::move(*primo)), seguitoDiParole)) {
+      return *scelta;
+    }
+  }
+}
+
+std::vector<Ingresso::Pezzo> Politica::raffica(Ingresso::Pezzo primo) {
+  std::vector<Ingresso::Pezzo> arrivo{std::move(primo)};
+  // A key alone goes at once; the first of a burst waits for all of it.
+  if (ingresso.subito()) {
+    while (auto altro =
+               ingresso.prossimo(m.adesso() + std::chrono::milliseconds(kAttesaRafficaMs))) {
+      arrivo.push_back(std::move(*altro));
+    }
+  }
+  return arrivo;
+}
+
+std::optional<char> Politica::giudica(const std::vector<Ingresso::Pezzo>& arrivo,
+                                      bool seguitoDiParole) {
+  const auto tasti = static_cast<std::size_t>(std::count_if(
+      arrivo.begin(), arrivo.end(), [](const Ingresso::Pezzo& p) { return !p.incollato; }));
+  const bool aCapo = std::any_of(arrivo.begin(), arrivo.end(), [](const Ingresso::Pezzo& p) {
+    return !p.incollato && (p.byte == "\r" || p.byte == "\n");
+  });
+  // Several keys with a line end are text pasted by a terminal that does
+  // not mark pastes: words, never a choice.
+  const bool parolaIncollata = seguitoDiParole || (tasti > 1 && aCapo);
+  std::optional<char> scelta;
+  for (const auto& pezzo : arrivo) {
+    if (pezzo.incollato || parolaIncollata) {
+      aggiungiParole(pezzo.incollato ? std::string_view(pezzo.byte) : testoDelTasto(pezzo.byte));
+    } else if (!scelta && !pezzo.restoDiEsc) {
+      scelta = tasto::carattere(pezzo.byte);
+    }
+    // Any other key came with the first one: dropped.
+  }
+  if (parolaIncollata) {
+    paroleAperteFinoA = m.adesso() + std::chrono::milliseconds(kAttesaSequenzaMs);
+  }
+  return scelta;
+}
+
+bool Politica::leggiRiga(std::string& riga, std::string_view prompt) {
+  if (ingressoFinito) {
+    return false;
+  }
+  m.prendi();
+  std::string schermo;
+  editor.inizia(prompt, colonne(), schermo);
+  for (;;) {
+    EditorDiRiga::Esito esito = EditorDiRiga::Esito::continua;
+    if (!parole.empty()) {
+      // Lines typed or pasted ahead answer now, shown as if typed now.
+      const std::size_t fine = parole.find('\n');
+      editor.incolla(std::string_view(parole).substr(0, fine), schermo);
+      if (fine == std::string::npos) {
+        parole.clear();
+        continue;
+      }
+      parole.erase(0, fine + 1);
+      esito = editor.premi("\r", schermo);
+    } else {
+      if (ingresso.vuoto()) {
+        mostra(schermo);  // a key's echo and redraw in one write, before waiting
+      }
+      m.prendi();
+      std::optional<Ingresso::Pezzo> pezzo = ingresso.prossimo(kSenzaLimite);
+      if (ingresso.ripreso()) {
+        editor.ridisegna(colonne(), schermo);
+      }
+      if (!pezzo) {
+        continue;
+      }
+      if (pezzo->incollato) {
+        aggiungiParole(pezzo->byte);
+        continue;
+      }
+      esito = editor.premi(pezzo->byte, schermo);
+    }
+    switch (esito) {
+      case EditorDiRiga::Esito::continua:
+        break;
+      case EditorDiRiga::Esito::fine:
+        mostra(schermo);
+        ingressoFinito = true;
+        return false;
+      case EditorDiRiga::Esito::rigaPoiFine:
+        ingressoFinito = true;
+        [[fallthrough]];
+      case EditorDiRiga::Esito::riga:
+        mostra(schermo);
+        riga = editor.riga();
+        riga += '\n';
+        return true;
+    }
+  }
+}
+
+}  // namespace terminale

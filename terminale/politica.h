@@ -1,0 +1,80 @@
+// The key-wait and question policy, the same on every platform: what a key
+// wait takes and drops, where typed and pasted text goes, and how a
+// question's line is read and edited.
+//
+// It is built from what it needs of the platform (a keyboard to read with a
+// deadline, a clock, the terminal to write on, a way to take the terminal,
+// its width), so that a test can drive it with scripted input and a clock
+// of its own: no terminal and no sleep.
+
+#ifndef PERSONALE_TERMINALE_POLITICA_H_
+#define PERSONALE_TERMINALE_POLITICA_H_
+
+#include <cstddef>
+#include <functional>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "terminale/editore.h"
+#include "terminale/ingresso.h"
+#include "terminale/piattaforma.h"
+
+namespace terminale {
+
+// Bytes that follow a key within this are part of its burst.
+inline constexpr int kAttesaRafficaMs = 50;
+// The width assumed when the terminal cannot tell its own.
+inline constexpr std::size_t kColonneSenzaMisura = 80;
+
+class Politica {
+ public:
+  struct Meccanismo {
+    Ingresso::Lettore leggiTastiera;
+    Ingresso::Adesso adesso;
+    std::function<void(std::string_view)> scriviTerminale;
+    std::function<void()> prendi;          // takes the terminal, if not yet taken
+    std::function<std::size_t()> colonne;  // 0: the terminal cannot tell
+  };
+
+  explicit Politica(Meccanismo meccanismo);
+
+  // Waits for one key press and returns its character, or
+  // tasto::kNessunCarattere for a key that gives several bytes. Whatever
+  // arrives together with the key is dropped, unless it is pasted text,
+  // which is kept as words for the next questions. Throws Guasto when the
+  // terminal has gone.
+  [[nodiscard]] char attendiTasto();
+
+  // Reads the next answer, after `prompt` (what the terminal's current row
+  // shows): a line typed ahead or pasted, shown after the prompt as if typed
+  // now, or else typed and edited now. Stores it in `riga` with its LF;
+  // false once input has ended (Ctrl-D on an empty line, Ctrl-Z Enter).
+  [[nodiscard]] bool leggiRiga(std::string& riga, std::string_view prompt);
+
+ private:
+  void aggiungiParole(std::string_view testo);
+  // The first key and whatever comes with it.
+  std::vector<Ingresso::Pezzo> raffica(Ingresso::Pezzo primo);
+  // The choice those pieces make, if any; pasted text goes to `parole`.
+  std::optional<char> giudica(const std::vector<Ingresso::Pezzo>& arrivo, bool seguitoDiParole);
+  // Writes what the line editor asked for, in one write.
+  void mostra(std::string& schermo);
+  [[nodiscard]] std::size_t colonne() const;
+
+  Meccanismo m;
+  Ingresso ingresso;
+  EditorDiRiga editor;
+  // Text typed or pasted ahead, for the next questions; lines end in LF.
+  std::string parole;
+  bool crInSospeso = false;  // the last text ended in CR: an LF after it is the same line end
+  // Until when a piece without line end continues the words before it: a
+  // pasted line cut in two gets as long as the bytes of one key.
+  Orologio::time_point paroleAperteFinoA{};
+  bool ingressoFinito = false;
+};
+
+}  // namespace terminale
+
+#endif  // PERSONALE_TERMINALE_POLITICA_H_

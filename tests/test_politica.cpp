@@ -1,0 +1,239 @@
+// The key-wait and question policy driven by a script: bytes as the
+// keyboard sends them, quiet times on a clock of the test's own, a stop and
+// resume. No terminal and no sleep: every timing rule is checked to the
+// millisecond.
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <deque>
+#include <string>
+#include <vector>
+
+#include "terminale/politica.h"
+#include "terminale/tasto.h"
+
+namespace {
+
+using terminale::Guasto;
+using terminale::Orologio;
+using terminale::Politica;
+using terminale::piattaforma::Lettura;
+
+// One step of what the keyboard does.
+struct Passo {
+  enum class Tipo { byte, quiete, ripresa } tipo;
+  std::string byte;
+  int ms = 0;
+};
+Passo byte(std::string testo) { return {Passo::Tipo::byte, std::move(testo)}; }
+Passo quiete(int ms) { return {Passo::Tipo::quiete, {}, ms}; }
+Passo ripresa() { return {Passo::Tipo::ripresa, {}}; }
+
+// The keyboard and the clock of a test. Bytes arrive at the time the
+// script has reached; a read with a deadline inside a quiet time takes
+// that time up to the deadline. After the script the keyboard is quiet for
+// ever: a read without a deadline then throws, as a terminal gone does.
+class Copione {
+ public:
+  explicit Copione(std::vector<Passo> passi_) : passi(passi_.begin(), passi_.end()) {}
+
+  Lettura leggi(std::string& arrivati, Orologio::time_point entro) {
+    for (;;) {
+      if (passi.empty()) {
+        // Quiet from here on: a wait with a deadline ends, one without
+        // would last for ever.
+        if (entro == terminale::kSenzaLimite) {
+          throw Guasto("fine del copione");
+        }
+        ora = std::max(ora, entro);
+        return Lettura::scaduto;
+      }
+      Passo& passo = passi.front();
+      switch (passo.tipo) {
+        case Passo::Tipo::byte:
+          arrivati += passo.byte;
+          passi.pop_front();
+          return Lettura::letto;
+        case Passo::Tipo::ripresa:
+          passi.pop_front();
+          return Lettura::ripreso;
+        case Passo::Tipo::quiete: {
+          const auto fineQuiete = ora + std::chrono::milliseconds(passo.ms);
+          if (entro == terminale::kSenzaLimite || fineQuiete <= entro) {
+            ora = fineQuiete;
+            passi.pop_front();
+            continue;
+          }
+          passo.ms -= static_cast<int>(
+              std::chrono::duration_cast<std::chrono::milliseconds>(entro - ora).count());
+          ora = std::max(ora, entro);
+          return Lettura::scaduto;
+        }
+      }
+    }
+  }
+
+  Orologio::time_point adesso() const { return ora; }
+
+ private:
+  std::deque<Passo> passi;
+  Orologio::time_point ora{};
+};
+
+// What the program asks of the policy, and what it must get.
+struct Chiamata {
+  enum class Tipo { tasto, riga, fineIngresso, guasto } tipo;
+  std::string atteso;  // the key's character, or the line without its LF
+};
+Chiamata tasto(char c) { return {Chiamata::Tipo::tasto, std::string(1, c)}; }
+Chiamata nessunaScelta() {
+  return {Chiamata::Tipo::tasto, std::string(1, tasto::kNessunCarattere)};
+}
+Chiamata riga(std::string testo) { return {Chiamata::Tipo::riga, std::move(testo)}; }
+Chiamata fineIngresso() { return {Chiamata::Tipo::fineIngresso, {}}; }
+// The script has run out while the policy waits: nothing else was there.
+Chiamata finito() { return {Chiamata::Tipo::guasto, {}}; }
+
+struct Caso {
+  const char* nome;
+  std::vector<Passo> copione;
+  std::vector<Chiamata> chiamate;
+};
+
+void verifica(const std::vector<Caso>& casi) {
+  for (const Caso& caso : casi) {
+    SCOPED_TRACE(caso.nome);
+    Copione copione(caso.copione);
+    std::string terminale;
+    int prese = 0;
+    Politica politica(Politica::Meccanismo{
+        [&copione](std::string& b, Orologio::time_point entro) { return copione.leggi(b, entro); },
+        [&copione] { return copione.adesso(); },
+        [&terminale](std::string_view testo) { terminale += testo; }, [&prese] { ++prese; },
+        [] { return std::size_t{80}; }});
+    for (std::size_t i = 0; i < caso.chiamate.size(); ++i) {
+      const Chiamata& chiamata = caso.chiamate[i];
+      SCOPED_TRACE("chiamata " + std::to_string(i + 1));
+      try {
+        std::string letta;
+        switch (chiamata.tipo) {
+          case Chiamata::Tipo::tasto:
+            EXPECT_EQ(std::string(1, politica.attendiTasto()), chiamata.atteso);
+            break;
+          case Chiamata::Tipo::riga:
+            ASSERT_TRUE(politica.leggiRiga(letta, "\tnome : "));
+            EXPECT_EQ(letta, chiamata.atteso + "\n");
+            break;
+          case Chiamata::Tipo::fineIngresso:
+            EXPECT_FALSE(politica.leggiRiga(letta, "\tnome : ")) << letta;
+            break;
+          case Chiamata::Tipo::guasto:
+            EXPECT_THROW(static_cast<void>(politica.attendiTasto()), Guasto);
+            break;
+        }
+      } catch (const Guasto&) {
+        ADD_FAILURE() << "the script ran out: the policy waited for more";
+        break;
+      }
+    }
+    EXPECT_GT(prese, 0) << "the policy takes the terminal before it reads";
+  }
+}
+
+const std::string kInizioIncolla = "\x1b[200~";
+const std::string kFineIncolla = "\x1b[201~";
+
+TEST(Politica, UnaAttesaPrendeUnTastoSoloEIlRestoDellaRafficaSiPerde) {
+  verifica({
+      {"un tasto", {byte("2")}, {tasto('2'), finito()}},
+      {"due tasti in una raffica: il secondo si perde",
+       {byte("11"), quiete(1000), byte("3")},
+       {tasto('1'), tasto('3'), finito()}},
+      {"una raffica in due pacchetti a 20 ms: tutta della prima scelta",
+       {byte("11"), quiete(20), byte("2"), quiete(1000), byte("3")},
+       {tasto('1'), tasto('3'), finito()}},
+      {"una raffica finisce dopo 50 ms di quiete",
+       {byte("11"), quiete(60), byte("2")},
+       {tasto('1'), tasto('2'), finito()}},
+      {"un tasto da solo vale subito: uno 20 ms dopo e' un tasto suo",
+       {byte("1"), quiete(20), byte("2")},
+       {tasto('1'), tasto('2'), finito()}},
+      {"una freccia e' un tasto che non sceglie",
+       {byte("\x1b[A"), quiete(100), byte("e")},
+       {nessunaScelta(), tasto('e'), finito()}},
+      {"una lettera accentata e' un tasto che non sceglie",
+       {byte("\xc3\xa8")},
+       {nessunaScelta(), finito()}},
+  });
+}
+
+TEST(Politica, IlTestoIncollatoESempreParole) {
+  verifica({
+      {"segnato, al menu: parole per la domanda seguente",
+       {byte(kInizioIncolla + "Anna\rBianchi\r" + kFineIncolla), quiete(1000), byte("1")},
+       {tasto('1'), riga("Anna"), riga("Bianchi"), finito()}},
+      {"non segnato, con un a capo in una raffica: parole",
+       {byte("Anna\r1\r"), quiete(1000), byte("2")},
+       {tasto('2'), riga("Anna"), riga("1"), finito()}},
+      {"CR LF nel testo incollato e' un solo a capo",
+       {byte(kInizioIncolla + "Anna\r\nBianchi\r\n" + kFineIncolla), quiete(1000), byte("1")},
+       {tasto('1'), riga("Anna"), riga("Bianchi"), finito()}},
+      {"il segno d'inizio diviso fra due letture",
+       {byte("\x1b[20"), byte("0~Anna\r" + kFineIncolla), quiete(1000), byte("1")},
+       {tasto('1'), riga("Anna"), finito()}},
+      {"il segno di fine diviso fra due letture",
+       {byte(kInizioIncolla + "Anna\r\x1b[2"), byte("01~"), quiete(1000), byte("1")},
+       {tasto('1'), riga("Anna"), finito()}},
+      {"una riga incollata tagliata in due tiene il secondo pezzo",
+       {byte("Anna Bi\r"), quiete(1000), byte("anchi\r"), quiete(1000), byte("1")},
+       {tasto('1'), riga("Anna Bi"), riga("anchi"), finito()}},
+      {"un tasto dopo un incollato senza a capo e' un tasto",
+       {byte(kInizioIncolla + "Anna" + kFineIncolla), quiete(1000), byte("2"), quiete(1000),
+        byte("\r")},
+       {tasto('2'), riga("Anna")}},
+      {"a una domanda, il testo incollato entra nella risposta",
+       {byte("An"), byte(kInizioIncolla + "na Bianchi\r50" + kFineIncolla), byte("\r")},
+       {riga("Anna Bianchi"), riga("50")}},
+  });
+}
+
+TEST(Politica, EscDaSoloERestoDellaSuaSequenza) {
+  verifica({
+      {"Esc da solo e' un tasto dopo 50 ms: il resto non e' una freccia",
+       {byte("\x1b"), quiete(60), byte("[A")},
+       {tasto('\x1b'), finito()}},
+      {"Esc con il resto entro 50 ms e' una freccia",
+       {byte("\x1b"), quiete(40), byte("[A")},
+       {nessunaScelta(), finito()}},
+      {"cio' che segue entro mezzo secondo e' il resto della sequenza, mai un tasto",
+       {byte("\x1b"), quiete(100), byte("3"), quiete(1000), byte("2")},
+       {tasto('\x1b'), tasto('2'), finito()}},
+      {"dopo mezzo secondo e' un tasto suo",
+       {byte("\x1b"), quiete(600), byte("3")},
+       {tasto('\x1b'), tasto('3'), finito()}},
+      {"una sequenza spezzata da un collegamento lento resta un tasto",
+       {byte("\x1b["), quiete(200), byte("3~"), quiete(1000), byte("1")},
+       {nessunaScelta(), tasto('1'), finito()}},
+  });
+}
+
+TEST(Politica, UnaDomandaLeggeERiprende) {
+  verifica({
+      {"una riga battuta", {byte("Anna\r")}, {riga("Anna")}},
+      {"Ctrl-D su una riga vuota finisce l'ingresso",
+       {byte("\x04")},
+       {fineIngresso(), fineIngresso()}},
+      {"Ctrl-D dentro una riga cancella e non finisce nulla",
+       {byte("Ann"), byte("\x01"), byte("\x04"), byte("\r")},
+       {riga("nn")}},
+      {"fermato e ripreso, la riga continua",
+       {byte("An"), ripresa(), byte("na\r")},
+       {riga("Anna")}},
+      {"fermato e ripreso a una attesa, il tasto conta",
+       {ripresa(), byte("3")},
+       {tasto('3'), finito()}},
+  });
+}
+
+}  // namespace
