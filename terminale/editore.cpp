@@ -311,6 +311,9 @@ void EditorDiRiga::modifica(Azione azione, std::string& schermo) {
       }
       break;
     case Azione::ctrlZ:
+      if (!ctrlZFineIngresso) {
+        break;
+      }
       segnoFine = true;
       cursore = testo.size();
       scriviDa(testo.size(), schermo);

@@ -22,6 +22,10 @@ namespace terminale {
 
 class EditorDiRiga {
  public:
+  // `ctrlZFineIngresso`: Ctrl-Z then Enter ends input, as on the Windows
+  // console; elsewhere Ctrl-Z is a key like any other that does nothing.
+  explicit EditorDiRiga(bool ctrlZFineIngresso_ = false) : ctrlZFineIngresso(ctrlZFineIngresso_) {}
+
   enum class Esito {
     continua,     // the line goes on
     riga,         // the line is finished: riga() holds it
@@ -45,11 +49,10 @@ class EditorDiRiga {
   //   Up, Down                                     earlier lines of the run
   //   Ctrl-D                                       end of input on an empty
   //                                                line, else Delete
-  //   Ctrl-Z                                       as the Windows console: shown
+  //   Ctrl-Z                                       with ctrlZFineIngresso, as
+  //                                                the Windows console: shown
   //                                                "^Z", and input ends after
-  //                                                the line (a POSIX terminal
-  //                                                sends it as a stop signal
-  //                                                instead, unless told not to)
+  //                                                the line; else ignored
   // Home and End are known in every encoding terminals send. Any other key
   // is ignored: its bytes never enter the line. A character is a whole
   // UTF-8 letter with the combining marks that follow it.
@@ -118,6 +121,7 @@ class EditorDiRiga {
   std::string prompt;
   std::string testo;
   std::size_t cursore = 0;
+  bool ctrlZFineIngresso;
   bool segnoFine = false;  // Ctrl-Z typed: input ends after this line
   std::size_t colonnaIniziale = 0;
   // The narrowest terminal the line is laid out for; inizia() sets the width.

@@ -2,6 +2,7 @@
 
 #include "terminale/ingresso.h"
 
+#include <algorithm>
 #include <string_view>
 
 #include "terminale/tasto.h"
@@ -60,21 +61,35 @@ std::optional<Ingresso::Pezzo> Ingresso::testoIncollato() {
 
 std::optional<Ingresso::Pezzo> Ingresso::prossimo(Orologio::time_point entro) {
   for (;;) {
-    if (grezzi.empty() && !riempi(entro)) {
-      return std::nullopt;
-    }
     if (inIncolla) {
       if (auto testo = testoIncollato()) {
         return testo;
       }
-      // Only what may begin the end marker is at hand.
-      if (inIncolla && !riempi(entro)) {
-        return std::nullopt;
+      // Nothing at hand but what may begin the end marker. A paste whose
+      // end never comes (lost, or a start typed by hand) gives the keyboard
+      // back once the input is quiet.
+      const Orologio::time_point quiete =
+          adesso() + std::chrono::milliseconds(kAttesaFineIncollaMs);
+      if (!riempi(std::min(entro, quiete))) {
+        if (adesso() < quiete) {
+          return std::nullopt;
+        }
+        inIncolla = false;
+        if (!grezzi.empty()) {
+          Pezzo resto{true, std::move(grezzi), false};
+          grezzi.clear();
+          return resto;
+        }
       }
       continue;
     }
+    if (grezzi.empty() && !riempi(entro)) {
+      return std::nullopt;
+    }
     Pezzo pezzo = staccaTasto();
-    if (pezzo.byte == kInizioIncolla) {
+    // A terminal sends the start marker whole: one pieced together after a
+    // lone Esc was typed by hand.
+    if (pezzo.byte == kInizioIncolla && !pezzo.restoDiEsc) {
       inIncolla = true;
     } else if (pezzo.byte != kFineIncolla) {  // an end without a start: nothing pasted
       return pezzo;
@@ -93,7 +108,9 @@ Ingresso::Pezzo Ingresso::staccaTasto() {
   }
   std::size_t n = tasto::lunghezza(grezzi);
   while (n == 0) {
-    const bool soloEsc = grezzi.size() == 1;
+    // Only a lone Esc may be a key by itself; the lead byte of a letter
+    // waits for the rest as long as any key's bytes.
+    const bool soloEsc = grezzi.size() == 1 && grezzi.front() == kEsc;
     const int attesaMs = soloEsc ? kAttesaEscMs : kAttesaSequenzaMs;
     if (!riempi(adesso() + std::chrono::milliseconds(attesaMs))) {
       // Nothing more in time: what came is the whole key.

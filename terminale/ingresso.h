@@ -5,7 +5,8 @@
 // slow link may deliver them apart: the bytes of one key may come up to half
 // a second apart. A lone Esc is a key of its own once 50 ms pass without
 // another byte; what follows it within half a second is the rest of its
-// sequence, delivered as one key marked `restoDiEsc`.
+// sequence, delivered as one key marked `restoDiEsc`. A paste ends with its
+// end marker, or after half a second of quiet without it.
 
 #ifndef PERSONALE_TERMINALE_INGRESSO_H_
 #define PERSONALE_TERMINALE_INGRESSO_H_
@@ -22,6 +23,8 @@ namespace terminale {
 inline constexpr int kAttesaEscMs = 50;
 // The longest gap between two bytes of one key.
 inline constexpr int kAttesaSequenzaMs = 500;
+// A paste whose end marker has not come after this much quiet has ended.
+inline constexpr int kAttesaFineIncollaMs = 500;
 
 class Ingresso {
  public:

@@ -77,6 +77,10 @@ void scriviTerminale(std::string_view byte);
 // terminal) into `dove`; 0 at its end or on an error.
 [[nodiscard]] std::size_t leggiIngressoStandard(char* dove, std::size_t quanti);
 
+// True where Ctrl-Z then Enter ends standard input (the Windows console's
+// convention); elsewhere Ctrl-Z at a question is a key that does nothing.
+[[nodiscard]] bool ctrlZFineIngresso();
+
 // How wide the terminal is, in columns; 0 when it cannot tell.
 [[nodiscard]] std::size_t colonne();
 

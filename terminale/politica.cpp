@@ -25,7 +25,7 @@ std::string_view testoDelTasto(std::string_view premuto) {
 }  // namespace
 
 Politica::Politica(Meccanismo meccanismo)
-    : m(std::move(meccanismo)), ingresso(m.leggiTastiera, m.adesso) {}
+    : m(std::move(meccanismo)), ingresso(m.leggiTastiera, m.adesso), editor(m.ctrlZFineIngresso) {}
 
 std::size_t Politica::colonne() const {
   const std::size_t misura = m.colonne();
@@ -60,12 +60,16 @@ char Politica::attendiTasto() {
     }
     if (primo->incollato) {
       aggiungiParole(primo->byte);
+      incollatoFinoA = m.adesso() + std::chrono::milliseconds(kAttesaRafficaMs);
       continue;
     }
-    // A piece that ends a pasted line cut in two belongs to it.
-    const bool seguitoDiParole =
-        !parole.empty() && parole.back() != '\n' && !crInSospeso && m.adesso() < paroleAperteFinoA;
-    if (const std::optional<char> scelta = giudica(raffica(std::move(*primo)), seguitoDiParole)) {
+    // A piece that ends a pasted line cut in two belongs to it; keys that
+    // come in the same burst as pasted text (an end marker inside it,
+    // passed on unchanged) are pasted text too.
+    const bool soloParole =
+        m.adesso() < incollatoFinoA || (!parole.empty() && parole.back() != '\n' && !crInSospeso &&
+                                        m.adesso() < paroleAperteFinoA);
+    if (const std::optional<char> scelta = giudica(raffica(std::move(*primo)), soloParole)) {
       return *scelta;
     }
   }
@@ -83,16 +87,17 @@ std::vector<Ingresso::Pezzo> Politica::raffica(Ingresso::Pezzo primo) {
   return arrivo;
 }
 
-std::optional<char> Politica::giudica(const std::vector<Ingresso::Pezzo>& arrivo,
-                                      bool seguitoDiParole) {
+std::optional<char> Politica::giudica(const std::vector<Ingresso::Pezzo>& arrivo, bool soloParole) {
   const auto tasti = static_cast<std::size_t>(std::count_if(
       arrivo.begin(), arrivo.end(), [](const Ingresso::Pezzo& p) { return !p.incollato; }));
   const bool aCapo = std::any_of(arrivo.begin(), arrivo.end(), [](const Ingresso::Pezzo& p) {
     return !p.incollato && (p.byte == "\r" || p.byte == "\n");
   });
+  const bool conIncollato = tasti < arrivo.size();
   // Several keys with a line end are text pasted by a terminal that does
-  // not mark pastes: words, never a choice.
-  const bool parolaIncollata = seguitoDiParole || (tasti > 1 && aCapo);
+  // not mark pastes, and whatever comes with a marked paste is part of it:
+  // words, never a choice.
+  const bool parolaIncollata = soloParole || conIncollato || (tasti > 1 && aCapo);
   std::optional<char> scelta;
   for (const auto& pezzo : arrivo) {
     if (pezzo.incollato || parolaIncollata) {
@@ -104,6 +109,7 @@ std::optional<char> Politica::giudica(const std::vector<Ingresso::Pezzo>& arrivo
   }
   if (parolaIncollata) {
     paroleAperteFinoA = m.adesso() + std::chrono::milliseconds(kAttesaSequenzaMs);
+    incollatoFinoA = m.adesso() + std::chrono::milliseconds(kAttesaRafficaMs);
   }
   return scelta;
 }

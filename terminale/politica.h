@@ -36,6 +36,7 @@ class Politica {
     std::function<void(std::string_view)> scriviTerminale;
     std::function<void()> prendi;          // takes the terminal, if not yet taken
     std::function<std::size_t()> colonne;  // 0: the terminal cannot tell
+    bool ctrlZFineIngresso = false;        // Ctrl-Z then Enter ends input
   };
 
   explicit Politica(Meccanismo meccanismo);
@@ -58,7 +59,8 @@ class Politica {
   // The first key and whatever comes with it.
   std::vector<Ingresso::Pezzo> raffica(Ingresso::Pezzo primo);
   // The choice those pieces make, if any; pasted text goes to `parole`.
-  std::optional<char> giudica(const std::vector<Ingresso::Pezzo>& arrivo, bool seguitoDiParole);
+  // `soloParole`: the pieces belong to pasted text before them.
+  std::optional<char> giudica(const std::vector<Ingresso::Pezzo>& arrivo, bool soloParole);
   // Writes what the line editor asked for, in one write.
   void mostra(std::string& schermo);
   [[nodiscard]] std::size_t colonne() const;
@@ -72,6 +74,8 @@ class Politica {
   // Until when a piece without line end continues the words before it: a
   // pasted line cut in two gets as long as the bytes of one key.
   Orologio::time_point paroleAperteFinoA{};
+  // Until when keys are part of the burst of pasted text just taken.
+  Orologio::time_point incollatoFinoA{};
   bool ingressoFinito = false;
 };
 

@@ -133,7 +133,7 @@ class Strato {
   Strato()
       : politica(Politica::Meccanismo{piattaforma::leggiTastiera, Orologio::now,
                                       piattaforma::scriviTerminale, piattaforma::prendi,
-                                      piattaforma::colonne}),
+                                      piattaforma::colonne, piattaforma::ctrlZFineIngresso()}),
         uscita(rigaCorrente, piattaforma::uscitaSulTerminale()),
         righe(leggiRigaDalTerminale),
         coutTrovato(std::cout.rdbuf()),

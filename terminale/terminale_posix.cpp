@@ -345,6 +345,8 @@ std::size_t leggiIngressoStandard(char* dove, std::size_t quanti) {
   }
 }
 
+bool ctrlZFineIngresso() { return false; }
+
 std::size_t colonne() {
   winsize finestra{};
   return ioctl(fdTerminale, TIOCGWINSZ, &finestra) == 0 ? finestra.ws_col : 0;

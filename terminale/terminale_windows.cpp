@@ -276,6 +276,8 @@ std::size_t leggiIngressoStandard(char* dove, std::size_t quanti) {
   return letti;
 }
 
+bool ctrlZFineIngresso() { return true; }
+
 std::size_t colonne() {
   CONSOLE_SCREEN_BUFFER_INFO info{};
   if (GetConsoleScreenBufferInfo(schermo, &info) != 0 && info.dwSize.X > 0) {

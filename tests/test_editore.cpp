@@ -31,6 +31,7 @@ struct Caso {
   std::string schermo;             // as the terminal shows it, prompts included
   std::size_t colonne = 80;
   std::string prompt = "\tnome : ";
+  bool ctrlZFineIngresso = true;  // as on the Windows console
 };
 
 // Runs the keys through one editor. Each finished line is followed by the
@@ -39,7 +40,7 @@ struct Caso {
 void verifica(const std::vector<Caso>& casi) {
   for (const auto& caso : casi) {
     SCOPED_TRACE(caso.nome);
-    EditorDiRiga editor;
+    EditorDiRiga editor(caso.ctrlZFineIngresso);
     std::string inviato = caso.prompt;
     std::string schermo;
     editor.inizia(caso.prompt, caso.colonne, schermo);
@@ -137,6 +138,13 @@ TEST(Editore, ITastiDiUnPromptDellaShell) {
        unisci({lettere("Anna"), {"\x1a", kInvio}}),
        {"Anna", "<fine>"},
        "        nome : Anna^Z\n        nome : #"},
+      {"Ctrl-Z dove non finisce l'ingresso: un tasto che non fa nulla",
+       unisci({lettere("Anna"), {"\x1a", kInvio}}),
+       {"Anna"},
+       kAnna,
+       80,
+       "\tnome : ",
+       false},
       {"Ctrl-Z ripreso con Backspace",
        unisci({lettere("Anna"), {"\x1a", kIndietro, kInvio}}),
        {"Anna"},

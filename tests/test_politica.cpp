@@ -99,6 +99,7 @@ struct Caso {
   const char* nome;
   std::vector<Passo> copione;
   std::vector<Chiamata> chiamate;
+  bool ctrlZFineIngresso = false;  // as on the Windows console
 };
 
 void verifica(const std::vector<Caso>& casi) {
@@ -111,7 +112,7 @@ void verifica(const std::vector<Caso>& casi) {
         [&copione](std::string& b, Orologio::time_point entro) { return copione.leggi(b, entro); },
         [&copione] { return copione.adesso(); },
         [&terminale](std::string_view testo) { terminale += testo; }, [&prese] { ++prese; },
-        [] { return std::size_t{80}; }});
+        [] { return std::size_t{80}; }, caso.ctrlZFineIngresso});
     for (std::size_t i = 0; i < caso.chiamate.size(); ++i) {
       const Chiamata& chiamata = caso.chiamate[i];
       SCOPED_TRACE("chiamata " + std::to_string(i + 1));
@@ -233,6 +234,48 @@ TEST(Politica, UnaDomandaLeggeERiprende) {
       {"fermato e ripreso a una attesa, il tasto conta",
        {ripresa(), byte("3")},
        {tasto('3'), finito()}},
+  });
+}
+
+TEST(Politica, UnIncollatoNonAgisceMai) {
+  verifica({
+      // tmux passes an end marker inside pasted text on unchanged: what
+      // follows it in the same burst is pasted text, never a choice.
+      {"un segno di fine dentro il testo incollato, al menu",
+       {byte(kInizioIncolla + "Mario" + kFineIncolla + "e" + kFineIncolla), quiete(1000), byte("1"),
+        quiete(1000), byte("\r")},
+       {tasto('1'), riga("Marioe")}},
+      {"e subito dopo, in un'altra lettura della stessa raffica",
+       {byte(kInizioIncolla + "Mario" + kFineIncolla), quiete(10), byte("3"), quiete(1000),
+        byte("1"), quiete(1000), byte("\r")},
+       {tasto('1'), riga("Mario3")}},
+      {"un tasto con un incollato nella stessa raffica non sceglie",
+       {byte("2" + kInizioIncolla + "Anna\r" + kFineIncolla), quiete(1000), byte("1")},
+       {tasto('1'), riga("2Anna"), finito()}},
+      {"un incollato la cui fine non arriva restituisce la tastiera",
+       {byte(kInizioIncolla + "Anna"), quiete(600), byte("3")},
+       {tasto('3'), finito()}},
+      {"un inizio battuto a mano dopo un Esc non apre un incollato",
+       {byte("\x1b"), quiete(100), byte("[200~"), quiete(100), byte("3")},
+       {tasto('\x1b'), tasto('3'), finito()}},
+  });
+}
+
+TEST(Politica, LeLettereEIlCtrlZ) {
+  verifica({
+      {"una lettera i cui byte arrivano a 100 ms l'uno dall'altro",
+       {byte("\xc3"), quiete(100), byte("\xb2\r")},
+       {riga("\xc3\xb2")}},
+      {"anche in tre pezzi",
+       {byte("\xe2"), quiete(200), byte("\x82"), quiete(200), byte("\xac\r")},
+       {riga("\xe2\x82\xac")}},
+      {"Ctrl-Z su un terminale: un tasto che non fa nulla",
+       {byte("Anna\x1a\r"), byte("Bianchi\r")},
+       {riga("Anna"), riga("Bianchi")}},
+      {"Ctrl-Z sulla console di Windows: la riga, poi la fine",
+       {byte("Anna\x1a\r")},
+       {riga("Anna"), fineIngresso()},
+       true},
   });
 }
 
