@@ -19,58 +19,63 @@ namespace {
 
 constexpr std::string_view kSegnoFine = "^Z";
 
-// Sequences of the keys the editor knows, in the encodings terminals send
-// them: CSI, SS3 (application mode) and the VT220 editing keypad.
-constexpr std::array<std::pair<std::string_view, Azione>, 19> kSequenze{{
-    {"\x1b[D", Azione::sinistra}, {"\x1bOD", Azione::sinistra},  {"\x1b[C", Azione::destra},
-    {"\x1bOC", Azione::destra},   {"\x1b[A", Azione::su},        {"\x1bOA", Azione::su},
-    {"\x1b[B", Azione::giu},      {"\x1bOB", Azione::giu},       {"\x1b[H", Azione::inizio},
-    {"\x1bOH", Azione::inizio},   {"\x1b[1~", Azione::inizio},   {"\x1b[7~", Azione::inizio},
-    {"\x1b[F", Azione::fine},     {"\x1bOF", Azione::fine},      {"\x1b[4~", Azione::fine},
-    {"\x1b[8~", Azione::fine},    {"\x1b[3~", Azione::cancella}, {"\r", Azione::invio},
-    {"\n", Azione::invio},
-}};
-
-Azione azioneDi(std::string_view premuto) {
-  for (const auto& [sequenza, azione] : kSequenze) {
-    if (premuto == sequenza) {
-      return azione;
-    }
+Azione azioneDi(const tasto::Tasto& premuto) {
+  using tasto::Tipo;
+  const bool modificato = premuto.alt || premuto.ctrl || premuto.maiuscole;
+  switch (premuto.tipo) {
+    case Tipo::carattere:
+      return premuto.alt || premuto.ctrl ? Azione::nessuna : Azione::inserisci;
+    case Tipo::controllo:
+      if (premuto.alt) {
+        return Azione::nessuna;
+      }
+      switch (premuto.carattere) {
+        case '\r':
+        case '\n':
+          return Azione::invio;
+        case '\t':
+          return Azione::inserisci;
+        case 0x01:
+          return Azione::inizio;
+        case 0x02:
+          return Azione::sinistra;
+        case 0x04:
+          return Azione::ctrlD;
+        case 0x05:
+          return Azione::fine;
+        case 0x06:
+          return Azione::destra;
+        case 0x08:
+        case 0x7f:
+          return Azione::indietro;
+        case 0x0b:
+          return Azione::tagliaDopo;
+        case 0x15:
+          return Azione::tagliaPrima;
+        case 0x17:
+          return Azione::tagliaParola;
+        case 0x1a:
+          return Azione::ctrlZ;
+        default:
+          return Azione::nessuna;
+      }
+    case Tipo::su:
+      return modificato ? Azione::nessuna : Azione::su;
+    case Tipo::giu:
+      return modificato ? Azione::nessuna : Azione::giu;
+    case Tipo::destra:
+      return modificato ? Azione::nessuna : Azione::destra;
+    case Tipo::sinistra:
+      return modificato ? Azione::nessuna : Azione::sinistra;
+    case Tipo::inizio:
+      return modificato ? Azione::nessuna : Azione::inizio;
+    case Tipo::fine:
+      return modificato ? Azione::nessuna : Azione::fine;
+    case Tipo::cancella:
+      return modificato ? Azione::nessuna : Azione::cancella;
+    default:
+      return Azione::nessuna;
   }
-  if (premuto.size() == 1) {
-    switch (premuto[0]) {
-      case 0x01:
-        return Azione::inizio;
-      case 0x02:
-        return Azione::sinistra;
-      case 0x04:
-        return Azione::ctrlD;
-      case 0x05:
-        return Azione::fine;
-      case 0x06:
-        return Azione::destra;
-      case 0x08:
-      case 0x7f:
-        return Azione::indietro;
-      case '\t':
-        return Azione::inserisci;
-      case 0x0b:
-        return Azione::tagliaDopo;
-      case 0x15:
-        return Azione::tagliaPrima;
-      case 0x17:
-        return Azione::tagliaParola;
-      case 0x1a:
-        return Azione::ctrlZ;
-      default:
-        break;
-    }
-  }
-  char32_t c = 0;
-  if (!premuto.empty() && utf8::carattere(premuto, 0, c) == premuto.size() && utf8::stampabile(c)) {
-    return Azione::inserisci;
-  }
-  return Azione::nessuna;
 }
 
 // CSI n A (up), B (down), C (right), D (left).
@@ -256,7 +261,7 @@ EditorDiRiga::Esito EditorDiRiga::finisci(std::string& schermo) {
   return segnoFine ? Esito::rigaPoiFine : Esito::riga;
 }
 
-EditorDiRiga::Esito EditorDiRiga::premi(std::string_view premuto, std::string& schermo) {
+EditorDiRiga::Esito EditorDiRiga::premi(const tasto::Tasto& premuto, std::string& schermo) {
   const Azione azione = azioneDi(premuto);
   if (azione == Azione::invio) {
     return finisci(schermo);
@@ -273,7 +278,8 @@ EditorDiRiga::Esito EditorDiRiga::premi(std::string_view premuto, std::string& s
     return Esito::fine;
   }
   if (azione == Azione::inserisci) {
-    inserisci(premuto == "\t" ? std::string_view(" ") : premuto, schermo);
+    // Tab is a space.
+    inserisci(utf8::codifica(premuto.carattere == '\t' ? U' ' : premuto.carattere), schermo);
   } else {
     modifica(azione, schermo);
   }

@@ -18,6 +18,8 @@
 #include <string_view>
 #include <vector>
 
+#include "terminale/tasto.h"
+
 namespace terminale {
 
 class EditorDiRiga {
@@ -38,7 +40,7 @@ class EditorDiRiga {
   // a terminal `colonne` wide.
   void inizia(std::string_view prompt, std::size_t colonne, std::string& schermo);
 
-  // Applies one key press, given as the bytes the terminal sent for it:
+  // Applies one key press:
   //   printable characters, and Tab as a space     insert at the cursor
   //   Enter (CR or LF)                             finish the line
   //   Left, Right, Ctrl-B, Ctrl-F                  move by one character
@@ -53,14 +55,14 @@ class EditorDiRiga {
   //                                                the Windows console: shown
   //                                                "^Z", and input ends after
   //                                                the line; else ignored
-  // Home and End are known in every encoding terminals send. Any other key
-  // is ignored: its bytes never enter the line. A character is a whole
+  // Arrows, Home, End and Delete with a modifier, Alt + any key, and any
+  // other key are ignored: nothing of them enters the line. A character is a whole
   // UTF-8 letter with the combining marks that follow it.
-  Esito premi(std::string_view premuto, std::string& schermo);
+  Esito premi(const tasto::Tasto& premuto, std::string& schermo);
 
   // Inserts pasted text at the cursor. Tabs become spaces; control
   // characters and bytes that are not UTF-8 are left out. `incollato` holds
-  // no line end: the caller finishes the line with premi("\r").
+  // no line end: the caller finishes the line with Enter.
   void incolla(std::string_view incollato, std::string& schermo);
 
   // Draws the prompt and the line being typed again, from the start of the

@@ -5,8 +5,6 @@
 #include <algorithm>
 #include <string_view>
 
-#include "terminale/tasto.h"
-
 namespace terminale {
 namespace {
 
@@ -17,14 +15,18 @@ constexpr std::string_view kFineIncolla = "\x1b[201~";
 }  // namespace
 
 bool Ingresso::riempi(Orologio::time_point entro) {
-  const piattaforma::Lettura esito = leggiTastiera(grezzi, entro);
+  // What was handed out goes before more is read, so each byte is copied
+  // about once however long the input.
+  arrivo.byte.erase(0, dato);
+  dato = 0;
+  const piattaforma::Lettura esito = leggiTastiera(arrivo, entro);
   if (esito == piattaforma::Lettura::ripreso) {
     fuRipreso = true;
   }
   return esito == piattaforma::Lettura::letto;
 }
 
-bool Ingresso::subito() { return !grezzi.empty() || riempi(adesso()); }
+bool Ingresso::subito() { return !vuoto() || riempi(adesso()); }
 
 bool Ingresso::ripreso() {
   const bool era = fuRipreso;
@@ -33,24 +35,24 @@ bool Ingresso::ripreso() {
 }
 
 std::optional<Ingresso::Pezzo> Ingresso::testoIncollato() {
-  const std::size_t fine = grezzi.find(kFineIncolla);
+  const std::string_view resto = daDare();
+  const std::size_t fine = resto.find(kFineIncolla);
   std::size_t quanti = fine;
-  if (fine == std::string::npos) {
+  if (fine == std::string_view::npos) {
     // The end marker may be on its way: hold back what could begin it.
-    quanti = grezzi.size();
+    quanti = resto.size();
     for (std::size_t k = kFineIncolla.size() - 1; k > 0; --k) {
-      if (grezzi.size() >= k &&
-          std::string_view(grezzi).substr(grezzi.size() - k) == kFineIncolla.substr(0, k)) {
-        quanti = grezzi.size() - k;
+      if (resto.size() >= k && resto.substr(resto.size() - k) == kFineIncolla.substr(0, k)) {
+        quanti = resto.size() - k;
         break;
       }
     }
   }
-  Pezzo pezzo{true, grezzi.substr(0, quanti), false};
-  if (fine == std::string::npos) {
-    grezzi.erase(0, quanti);
+  Pezzo pezzo{true, std::string(resto.substr(0, quanti)), {}, false};
+  if (fine == std::string_view::npos) {
+    consuma(quanti);
   } else {
-    grezzi.erase(0, fine + kFineIncolla.size());
+    consuma(fine + kFineIncolla.size());
     inIncolla = false;
   }
   if (pezzo.byte.empty()) {
@@ -75,20 +77,29 @@ std::optional<Ingresso::Pezzo> Ingresso::prossimo(Orologio::time_point entro) {
           return std::nullopt;
         }
         inIncolla = false;
-        if (!grezzi.empty()) {
-          Pezzo resto{true, std::move(grezzi), false};
-          grezzi.clear();
+        if (!daDare().empty()) {
+          Pezzo resto{true, std::string(daDare()), {}, false};
+          consuma(resto.byte.size());
           return resto;
         }
       }
       continue;
     }
-    if (grezzi.empty() && !riempi(entro)) {
-      return std::nullopt;
+    // A console's whole keys: no timing rule, no marker can be typed.
+    if (!arrivo.tasti.empty()) {
+      Pezzo pezzo{false, {}, arrivo.tasti.front(), false};
+      arrivo.tasti.pop_front();
+      return pezzo;
+    }
+    if (daDare().empty()) {
+      if (!riempi(entro)) {
+        return std::nullopt;
+      }
+      continue;
     }
     Pezzo pezzo = staccaTasto();
     // A terminal sends the start marker whole: one pieced together after a
-    // lone Esc was typed by hand.
+    // lone Esc was typed by hand opens nothing.
     if (pezzo.byte == kInizioIncolla && !pezzo.restoDiEsc) {
       inIncolla = true;
     } else if (pezzo.byte != kFineIncolla) {  // an end without a start: nothing pasted
@@ -100,31 +111,37 @@ std::optional<Ingresso::Pezzo> Ingresso::prossimo(Orologio::time_point entro) {
 Ingresso::Pezzo Ingresso::staccaTasto() {
   bool restoDiEsc = false;
   if (escFinoA) {
-    restoDiEsc = grezzi.front() != kEsc && adesso() < *escFinoA;
+    restoDiEsc = daDare().front() != kEsc && adesso() < *escFinoA;
     escFinoA.reset();
     if (restoDiEsc) {
-      grezzi.insert(grezzi.begin(), kEsc);
+      // The Esc goes back before its rest, in the place of a byte handed out.
+      if (dato > 0) {
+        arrivo.byte[--dato] = kEsc;
+      } else {
+        arrivo.byte.insert(arrivo.byte.begin(), kEsc);
+      }
     }
   }
-  std::size_t n = tasto::lunghezza(grezzi);
+  std::size_t n = tasto::lunghezza(daDare());
   while (n == 0) {
     // Only a lone Esc may be a key by itself; the lead byte of a letter
     // waits for the rest as long as any key's bytes.
-    const bool soloEsc = grezzi.size() == 1 && grezzi.front() == kEsc;
+    const bool soloEsc = daDare() == std::string_view(&kEsc, 1);
     const int attesaMs = soloEsc ? kAttesaEscMs : kAttesaSequenzaMs;
     if (!riempi(adesso() + std::chrono::milliseconds(attesaMs))) {
       // Nothing more in time: what came is the whole key.
       if (soloEsc) {
         escFinoA = adesso() + std::chrono::milliseconds(kAttesaSequenzaMs);
       }
-      n = grezzi.size();
+      n = daDare().size();
       break;
     }
-    n = tasto::lunghezza(grezzi);
+    n = tasto::lunghezza(daDare());
   }
-  Pezzo pezzo{false, grezzi.substr(0, n), restoDiEsc};
-  grezzi.erase(0, n);
-  return pezzo;
+  std::string byte(daDare().substr(0, n));
+  consuma(n);
+  const tasto::Tasto decodificato = tasto::decodifica(byte);
+  return Pezzo{false, std::move(byte), decodificato, restoDiEsc};
 }
 
 }  // namespace terminale

@@ -14,8 +14,10 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <string_view>
 
 #include "terminale/piattaforma.h"
+#include "terminale/tasto.h"
 
 namespace terminale {
 
@@ -30,13 +32,14 @@ class Ingresso {
  public:
   // Appends what the keyboard sends to its argument, waiting until the
   // given time at most.
-  using Lettore = std::function<piattaforma::Lettura(std::string&, Orologio::time_point)>;
+  using Lettore = std::function<piattaforma::Lettura(piattaforma::Arrivo&, Orologio::time_point)>;
   // The time now, on the clock the reader's deadlines are on.
   using Adesso = std::function<Orologio::time_point()>;
 
   struct Pezzo {
     bool incollato = false;   // pasted text, not a key
-    std::string byte;         // the key's bytes, or the text
+    std::string byte;         // the text, or the key's bytes from a terminal
+    tasto::Tasto tasto;       // the key, decoded once
     bool restoDiEsc = false;  // the rest of a sequence whose Esc came alone
   };
 
@@ -52,23 +55,29 @@ class Ingresso {
   // True when more input is at hand right now.
   bool subito();
 
-  // True when every byte read has been handed out.
-  [[nodiscard]] bool vuoto() const { return grezzi.empty(); }
+  // True when everything read has been handed out.
+  [[nodiscard]] bool vuoto() const { return daDare().empty() && arrivo.tasti.empty(); }
 
   // True once after the program was stopped and brought back during a read.
   bool ripreso();
 
  private:
-  // Reads more into `grezzi`; false when the time ran out.
+  // Reads more; false when the time ran out.
   bool riempi(Orologio::time_point entro);
+  // The bytes read and not yet handed out.
+  [[nodiscard]] std::string_view daDare() const {
+    return std::string_view(arrivo.byte).substr(dato);
+  }
+  void consuma(std::size_t n) { dato += n; }
   std::optional<Pezzo> testoIncollato();
-  // The next key press in `grezzi`, which is not empty; reads on while its
-  // bytes come in time.
+  // The next key press in the bytes at hand, which are not empty; reads on
+  // while its bytes come in time.
   Pezzo staccaTasto();
 
   Lettore leggiTastiera;
   Adesso adesso;
-  std::string grezzi;  // read, not yet handed out
+  piattaforma::Arrivo arrivo;  // read: bytes from `dato` on, and whole keys
+  std::size_t dato = 0;        // bytes of arrivo.byte already handed out
   bool inIncolla = false;
   bool fuRipreso = false;
   // Until when bytes that follow a lone Esc are the rest of its sequence.

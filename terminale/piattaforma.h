@@ -8,9 +8,12 @@
 
 #include <chrono>
 #include <cstddef>
+#include <deque>
 #include <stdexcept>
 #include <string>
 #include <string_view>
+
+#include "terminale/tasto.h"
 
 namespace terminale {
 
@@ -34,8 +37,15 @@ inline constexpr const char* kUscitaImpossibile =
 
 namespace piattaforma {
 
+// What the keyboard sends: a terminal's bytes, to be cut into keys and
+// pastes, or a console's whole keys, which need no cutting.
+struct Arrivo {
+  std::string byte;
+  std::deque<tasto::Tasto> tasti;
+};
+
 enum class Lettura {
-  letto,    // bytes were appended
+  letto,    // bytes or keys were appended
   scaduto,  // the time ran out first
   ripreso,  // the program was stopped and brought back meanwhile
 };
@@ -60,11 +70,11 @@ void prendi();
 // Puts the terminal back as it was found. Safe at any time, also twice.
 void rilascia() noexcept;
 
-// Appends to `byte` what the keyboard sends, waiting for it until `entro`
+// Appends to `arrivo` what the keyboard sends, waiting for it until `entro`
 // (kSenzaLimite: as long as it takes). The terminal is taken (prendi()); a
 // stop gives it back, and the read then returns `ripreso` for the policy to
 // take it again. Throws Guasto when the terminal has gone.
-[[nodiscard]] Lettura leggiTastiera(std::string& byte, Orologio::time_point entro);
+[[nodiscard]] Lettura leggiTastiera(Arrivo& arrivo, Orologio::time_point entro);
 
 // Writes the layer's own output (echo, line editing) on the terminal;
 // throws Guasto when it cannot.

@@ -13,13 +13,21 @@ namespace terminale {
 namespace {
 
 // The text a key stands for when it is part of pasted text.
-std::string_view testoDelTasto(std::string_view premuto) {
-  char32_t c = 0;
-  if (premuto == "\r" || premuto == "\n" || premuto == "\t" ||
-      (utf8::carattere(premuto, 0, c) == premuto.size() && utf8::stampabile(c))) {
-    return premuto;
+std::string testoDelTasto(const tasto::Tasto& premuto) {
+  if (premuto.alt || premuto.ctrl) {
+    return {};
+  }
+  const char32_t c = premuto.carattere;
+  if (premuto.tipo == tasto::Tipo::carattere ||
+      (premuto.tipo == tasto::Tipo::controllo && (c == '\r' || c == '\n' || c == '\t'))) {
+    return utf8::codifica(c);
   }
   return {};
+}
+
+bool aCapo(const tasto::Tasto& premuto) {
+  return premuto.tipo == tasto::Tipo::controllo && !premuto.alt &&
+         (premuto.carattere == '\r' || premuto.carattere == '\n');
 }
 
 }  // namespace
@@ -90,20 +98,24 @@ std::vector<Ingresso::Pezzo> Politica::raffica(Ingresso::Pezzo primo) {
 std::optional<char> Politica::giudica(const std::vector<Ingresso::Pezzo>& arrivo, bool soloParole) {
   const auto tasti = static_cast<std::size_t>(std::count_if(
       arrivo.begin(), arrivo.end(), [](const Ingresso::Pezzo& p) { return !p.incollato; }));
-  const bool aCapo = std::any_of(arrivo.begin(), arrivo.end(), [](const Ingresso::Pezzo& p) {
-    return !p.incollato && (p.byte == "\r" || p.byte == "\n");
+  const bool conACapo = std::any_of(arrivo.begin(), arrivo.end(), [](const Ingresso::Pezzo& p) {
+    return !p.incollato && aCapo(p.tasto);
   });
   const bool conIncollato = tasti < arrivo.size();
   // Several keys with a line end are text pasted by a terminal that does
   // not mark pastes, and whatever comes with a marked paste is part of it:
   // words, never a choice.
-  const bool parolaIncollata = soloParole || conIncollato || (tasti > 1 && aCapo);
+  const bool parolaIncollata = soloParole || conIncollato || (tasti > 1 && conACapo);
   std::optional<char> scelta;
   for (const auto& pezzo : arrivo) {
     if (pezzo.incollato || parolaIncollata) {
-      aggiungiParole(pezzo.incollato ? std::string_view(pezzo.byte) : testoDelTasto(pezzo.byte));
+      if (pezzo.incollato) {
+        aggiungiParole(pezzo.byte);
+      } else {
+        aggiungiParole(testoDelTasto(pezzo.tasto));
+      }
     } else if (!scelta && !pezzo.restoDiEsc) {
-      scelta = tasto::carattere(pezzo.byte);
+      scelta = tasto::carattere(pezzo.tasto);
     }
     // Any other key came with the first one: dropped.
   }
@@ -132,7 +144,7 @@ bool Politica::leggiRiga(std::string& riga, std::string_view prompt) {
         continue;
       }
       parole.erase(0, fine + 1);
-      esito = editor.premi("\r", schermo);
+      esito = editor.premi(tasto::Tasto{tasto::Tipo::controllo, U'\r'}, schermo);
     } else {
       if (ingresso.vuoto()) {
         mostra(schermo);  // a key's echo and redraw in one write, before waiting
@@ -149,7 +161,7 @@ bool Politica::leggiRiga(std::string& riga, std::string_view prompt) {
         aggiungiParole(pezzo->byte);
         continue;
       }
-      esito = editor.premi(pezzo->byte, schermo);
+      esito = editor.premi(pezzo->tasto, schermo);
     }
     switch (esito) {
       case EditorDiRiga::Esito::continua:

@@ -4,6 +4,8 @@
 
 #include <array>
 
+#include "testo/utf8.h"
+
 namespace tasto {
 namespace {
 
@@ -47,41 +49,130 @@ std::size_t sequenzaEscape(std::string_view letti) {
   return resto == 0 ? 0 : resto + 1;
 }
 
-void aggiungiUtf8(std::string& byte, char32_t c) {
-  if (c < 0x80) {
-    byte += static_cast<char>(c);
-  } else if (c < 0x800) {
-    byte += static_cast<char>(0xC0 | (c >> 6));
-    byte += static_cast<char>(0x80 | (c & 0x3F));
-  } else if (c < 0x10000) {
-    byte += static_cast<char>(0xE0 | (c >> 12));
-    byte += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-    byte += static_cast<char>(0x80 | (c & 0x3F));
-  } else {
-    byte += static_cast<char>(0xF0 | (c >> 18));
-    byte += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
-    byte += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-    byte += static_cast<char>(0x80 | (c & 0x3F));
+// Virtual-key codes of the Windows console and the keys they are.
+struct Virtuale {
+  unsigned codice;
+  Tipo tipo;
+  int numero;
+};
+constexpr std::array<Virtuale, 22> kVirtuali{{
+    {0x26, Tipo::su, 0},        {0x28, Tipo::giu, 0},       {0x27, Tipo::destra, 0},
+    {0x25, Tipo::sinistra, 0},  {0x24, Tipo::inizio, 0},    {0x23, Tipo::fine, 0},
+    {0x2D, Tipo::inserisci, 0}, {0x2E, Tipo::cancella, 0},  {0x21, Tipo::paginaSu, 0},
+    {0x22, Tipo::paginaGiu, 0}, {0x70, Tipo::funzione, 1},  {0x71, Tipo::funzione, 2},
+    {0x72, Tipo::funzione, 3},  {0x73, Tipo::funzione, 4},  {0x74, Tipo::funzione, 5},
+    {0x75, Tipo::funzione, 6},  {0x76, Tipo::funzione, 7},  {0x77, Tipo::funzione, 8},
+    {0x78, Tipo::funzione, 9},  {0x79, Tipo::funzione, 10}, {0x7A, Tipo::funzione, 11},
+    {0x7B, Tipo::funzione, 12},
+}};
+
+// The final byte of ESC [ final or ESC O final.
+std::optional<Tasto> daFinale(char finale) {
+  switch (finale) {
+    case 'A':
+      return Tasto{Tipo::su};
+    case 'B':
+      return Tasto{Tipo::giu};
+    case 'C':
+      return Tasto{Tipo::destra};
+    case 'D':
+      return Tasto{Tipo::sinistra};
+    case 'H':
+      return Tasto{Tipo::inizio};
+    case 'F':
+      return Tasto{Tipo::fine};
+    case 'P':
+    case 'Q':
+    case 'R':
+    case 'S':
+      return Tasto{Tipo::funzione, 0, finale - 'P' + 1};
+    default:
+      return std::nullopt;
   }
 }
 
-// Virtual-key codes of the Windows console, and what xterm sends for them:
-// the final byte of "ESC [ final" (or of "ESC O final" without modifiers),
-// or the number of "ESC [ number ~".
-struct Sequenza {
-  unsigned tastoVirtuale;
-  char finale;
-  int numero;
-  bool ss3;
-};
-constexpr std::array<Sequenza, 22> kSequenzeConsole{{
-    {0x26, 'A', 0, false},  {0x28, 'B', 0, false},  {0x27, 'C', 0, false},  {0x25, 'D', 0, false},
-    {0x24, 'H', 0, false},  {0x23, 'F', 0, false},  {0x2D, '~', 2, false},  {0x2E, '~', 3, false},
-    {0x21, '~', 5, false},  {0x22, '~', 6, false},  {0x70, 'P', 0, true},   {0x71, 'Q', 0, true},
-    {0x72, 'R', 0, true},   {0x73, 'S', 0, true},   {0x74, '~', 15, false}, {0x75, '~', 17, false},
-    {0x76, '~', 18, false}, {0x77, '~', 19, false}, {0x78, '~', 20, false}, {0x79, '~', 21, false},
-    {0x7A, '~', 23, false}, {0x7B, '~', 24, false},
-}};
+// The number of ESC [ number ~, in the encodings of xterm and the VT220.
+std::optional<Tasto> daNumero(int numero) {
+  switch (numero) {
+    case 1:
+    case 7:
+      return Tasto{Tipo::inizio};
+    case 4:
+    case 8:
+      return Tasto{Tipo::fine};
+    case 2:
+      return Tasto{Tipo::inserisci};
+    case 3:
+      return Tasto{Tipo::cancella};
+    case 5:
+      return Tasto{Tipo::paginaSu};
+    case 6:
+      return Tasto{Tipo::paginaGiu};
+    default:
+      break;
+  }
+  // F1-F12: 11-15, 17-21, 23, 24.
+  constexpr std::array<int, 12> kFunzioni{11, 12, 13, 14, 15, 17, 18, 19, 20, 21, 23, 24};
+  for (std::size_t i = 0; i < kFunzioni.size(); ++i) {
+    if (kFunzioni[i] == numero) {
+      return Tasto{Tipo::funzione, 0, static_cast<int>(i) + 1};
+    }
+  }
+  return std::nullopt;
+}
+
+// Parameters "a;b" of a control sequence: up to two numbers, nothing else.
+bool parametri(std::string_view testo, int& primo, int& secondo) {
+  primo = 0;
+  secondo = 0;
+  int* numero = &primo;
+  for (const char c : testo) {
+    if (c == ';' && numero == &primo) {
+      numero = &secondo;
+    } else if (c >= '0' && c <= '9' && *numero < 1000) {
+      *numero = *numero * 10 + (c - '0');
+    } else {
+      return false;
+    }
+  }
+  return true;
+}
+
+// ESC [ ... or ESC O ..., from the byte after the introducer.
+Tasto sequenza(std::string_view corpo) {
+  if (corpo.empty()) {
+    return {};
+  }
+  // The Linux console sends F1-F5 as ESC [ [ A .. ESC [ [ E.
+  if (corpo.size() == 2 && corpo[0] == '[' && corpo[1] >= 'A' && corpo[1] <= 'E') {
+    return Tasto{Tipo::funzione, 0, corpo[1] - 'A' + 1};
+  }
+  int primo = 0;
+  int secondo = 0;
+  if (!parametri(corpo.substr(0, corpo.size() - 1), primo, secondo)) {
+    return {};
+  }
+  const char finale = corpo.back();
+  std::optional<Tasto> tasto = finale == '~' ? daNumero(primo) : daFinale(finale);
+  if (!tasto) {
+    return {};
+  }
+  // xterm's modifiers: 1 + Shift + 2 Alt + 4 Ctrl.
+  if (secondo > 1) {
+    const int bit = secondo - 1;
+    tasto->maiuscole = (bit & 1) != 0;
+    tasto->alt = (bit & 2) != 0;
+    tasto->ctrl = (bit & 4) != 0;
+  }
+  return *tasto;
+}
+
+Tasto daCarattere(char32_t c) {
+  if (c < 0x20 || c == 0x7F) {
+    return Tasto{Tipo::controllo, c};
+  }
+  return utf8::stampabile(c) ? Tasto{Tipo::carattere, c} : Tasto{};
+}
 
 std::size_t carattereUtf8(std::string_view letti) {
   const unsigned char primo = byteA(letti, 0);
@@ -121,40 +212,68 @@ std::size_t lunghezza(std::string_view letti) {
   return n == 0 && letti.size() >= kLunghezzaMassima ? kLunghezzaMassima : n;
 }
 
-char carattere(std::string_view premuto) {
-  return premuto.size() == 1 ? premuto[0] : kNessunCarattere;
+Tasto decodifica(std::string_view sequenza_) {
+  if (sequenza_.empty()) {
+    return {};
+  }
+  if (byteA(sequenza_, 0) == kEsc && sequenza_.size() > 1) {
+    const char introduttore = sequenza_[1];
+    if (introduttore == '[' || introduttore == 'O') {
+      return sequenza(sequenza_.substr(2));
+    }
+    // Esc before another key is how terminals send Alt with that key.
+    Tasto conAlt = decodifica(sequenza_.substr(1));
+    if (conAlt.tipo != Tipo::altro) {
+      conAlt.alt = true;
+    }
+    return conAlt;
+  }
+  char32_t c = 0;
+  if (utf8::carattere(sequenza_, 0, c) != sequenza_.size()) {
+    return {};
+  }
+  return daCarattere(c);
 }
 
-std::string sequenzaConsole(const TastoConsole& premuto) {
-  std::string byte;
-  if (premuto.carattere != 0) {
-    if (premuto.alt && !premuto.ctrl) {
-      byte += static_cast<char>(kEsc);
+char carattere(const Tasto& premuto) {
+  const bool unByte = (premuto.tipo == Tipo::carattere || premuto.tipo == Tipo::controllo) &&
+                      premuto.carattere < 0x80;
+  return unByte && !premuto.alt && !premuto.ctrl ? static_cast<char>(premuto.carattere)
+                                                 : kNessunCarattere;
+}
+
+std::optional<Tasto> daConsole(const TastoConsole& evento) {
+  constexpr unsigned kAlt = 0x12;
+  constexpr unsigned kTastierino0 = 0x60;
+  constexpr unsigned kTastierino9 = 0x69;
+  if (!evento.premuto) {
+    // Alt released after keypad digits: the character they made.
+    if (evento.tastoVirtuale == kAlt && evento.carattere != 0) {
+      return daCarattere(evento.carattere);
     }
-    aggiungiUtf8(byte, premuto.carattere);
-    return byte;
+    return std::nullopt;
   }
-  const int modificatori =
-      1 + (premuto.maiuscole ? 1 : 0) + (premuto.alt ? 2 : 0) + (premuto.ctrl ? 4 : 0);
-  for (const auto& s : kSequenzeConsole) {
-    if (s.tastoVirtuale != premuto.tastoVirtuale) {
-      continue;
+  constexpr std::array<unsigned, 8> kModificatori{0x10, 0x11, 0x12, 0x14, 0x90, 0x91, 0x5B, 0x5C};
+  for (const unsigned m : kModificatori) {
+    if (evento.tastoVirtuale == m) {
+      return std::nullopt;  // Shift, Ctrl, Alt, the locks, Windows: no key by itself
     }
-    if (s.ss3 && modificatori == 1) {
-      return std::string("\x1bO") + s.finale;
-    }
-    byte = "\x1b[";
-    if (s.numero != 0) {
-      byte += std::to_string(s.numero);
-    } else if (modificatori != 1) {
-      byte += '1';
-    }
-    if (modificatori != 1) {
-      byte += ';' + std::to_string(modificatori);
-    }
-    return byte + s.finale;
   }
-  return "\x1b[0~";
+  if (evento.carattere != 0) {
+    Tasto tasto = daCarattere(evento.carattere);
+    // AltGr is Alt and Ctrl together: its character, plainly.
+    tasto.alt = evento.alt && !evento.ctrl && tasto.tipo != Tipo::altro;
+    return tasto;
+  }
+  if (evento.alt && evento.tastoVirtuale >= kTastierino0 && evento.tastoVirtuale <= kTastierino9) {
+    return std::nullopt;  // a digit of a character typed with Alt held
+  }
+  for (const Virtuale& v : kVirtuali) {
+    if (v.codice == evento.tastoVirtuale) {
+      return Tasto{v.tipo, 0, v.numero, evento.maiuscole, evento.alt, evento.ctrl};
+    }
+  }
+  return Tasto{};
 }
 
 }  // namespace tasto

@@ -1,4 +1,7 @@
-// Tells where one key press ends in the bytes a terminal sends for it.
+// Keys: where one key press ends in the bytes a terminal sends for it, and
+// what it is. Bytes are decoded here once into a key value; the menu, the
+// policy and the line editor look at that value only. The Windows console
+// gives key values directly.
 //
 // A key can send several bytes: an escape sequence for arrows, Home, Delete
 // or F1-F12, or a multi-byte UTF-8 character such as "è". Each is one key
@@ -8,6 +11,7 @@
 #define PERSONALE_TERMINALE_TASTO_H_
 
 #include <cstddef>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -20,31 +24,75 @@ namespace tasto {
 // read so far counts as one key (a lone Esc, a truncated sequence).
 [[nodiscard]] std::size_t lunghezza(std::string_view letti);
 
-// The character a whole key press gives: its byte for a one-byte key, and
-// `kNessunCarattere` for keys of several bytes, which are never menu choices.
-[[nodiscard]] char carattere(std::string_view premuto);
+// The longest key this decoder waits for; a longer unfinished one is cut there.
+inline constexpr std::size_t kLunghezzaMassima = 32;
+
+enum class Tipo : unsigned char {
+  carattere,  // a printable character
+  controllo,  // a C0 control or DEL: Enter (CR), Tab, Backspace, Esc, Ctrl + letter
+  su,
+  giu,
+  destra,
+  sinistra,
+  inizio,
+  fine,
+  inserisci,
+  cancella,
+  paginaSu,
+  paginaGiu,
+  funzione,  // F1-F12
+  altro,     // any other sequence, or bytes that are no key: means nothing here
+};
+
+struct Tasto {
+  Tipo tipo = Tipo::altro;
+  char32_t carattere = 0;  // of a character or a control
+  int numero = 0;          // of a function key, 1 to 12
+  bool maiuscole = false;
+  bool alt = false;
+  bool ctrl = false;
+  friend bool operator==(const Tasto&, const Tasto&) = default;
+};
+
+// The key the bytes of one whole key press stand for (as lunghezza() cuts
+// them). Alt + key is Esc before the key's bytes; modifiers of arrows and
+// function keys come as xterm sends them (ESC [ 1 ; 5 C is Ctrl + Right).
+[[nodiscard]] Tasto decodifica(std::string_view sequenza);
+
+// The character a key gives at the menu: a one-byte character or control
+// without Alt; `kNessunCarattere` for every other key, never a choice.
+[[nodiscard]] char carattere(const Tasto& premuto);
 
 inline constexpr char kNessunCarattere = '\0';
 
-// A key press as the Windows console reports it, as the bytes a terminal
-// sends for it, so that one decoder and one line editor serve both:
-// `carattere` is the character it types (0 for keys that type none, such
-// as arrows and F1-F12), `tastoVirtuale` its virtual-key code, and the
-// modifiers held. Alt with a character sends Esc before it; AltGr (Alt and
-// Ctrl together) types its character plainly. Keys without a character
-// send the xterm sequence, with the modifiers as its parameter; other keys
-// send "\x1b[0~", one key that means nothing.
+// What xterm sends for the keys that mean something, without modifiers:
+// spelled here once, for the tests as for anyone who needs the bytes.
+inline constexpr std::string_view kSu = "\x1b[A";
+inline constexpr std::string_view kGiu = "\x1b[B";
+inline constexpr std::string_view kDestra = "\x1b[C";
+inline constexpr std::string_view kSinistra = "\x1b[D";
+inline constexpr std::string_view kInizio = "\x1b[H";
+inline constexpr std::string_view kFine = "\x1b[F";
+inline constexpr std::string_view kCancella = "\x1b[3~";
+inline constexpr std::string_view kF5 = "\x1b[15~";
+
+// A key event as the Windows console reports it: the character it types (0
+// for keys that type none, such as arrows and F1-F12), its virtual-key
+// code, whether it is pressed or released, and the modifiers held.
 struct TastoConsole {
   char32_t carattere = 0;
   unsigned tastoVirtuale = 0;
   bool maiuscole = false;
   bool alt = false;
   bool ctrl = false;
+  bool premuto = true;
 };
-[[nodiscard]] std::string sequenzaConsole(const TastoConsole& premuto);
 
-// The longest key this decoder waits for; a longer unfinished one is cut there.
-inline constexpr std::size_t kLunghezzaMassima = 32;
+// The key such an event is, the same value a terminal's bytes decode to;
+// nothing for events that are no key: releases, modifiers alone, and the
+// keypad digits typed with Alt held, whose character comes when Alt is
+// released. AltGr (Alt and Ctrl together) types its character plainly.
+[[nodiscard]] std::optional<Tasto> daConsole(const TastoConsole& evento);
 
 }  // namespace tasto
 

@@ -307,7 +307,7 @@ void rilascia() noexcept {
   rimetti();
 }
 
-Lettura leggiTastiera(std::string& byte, Orologio::time_point entro) {
+Lettura leggiTastiera(Arrivo& arrivo, Orologio::time_point entro) {
   for (;;) {
     // Stopped and continued: in the background the terminal is not ours
     // again until the policy takes it.
@@ -319,7 +319,7 @@ Lettura leggiTastiera(std::string& byte, Orologio::time_point entro) {
     if (pronto == 0) {
       return Lettura::scaduto;
     }
-    if (pronto > 0 && leggiByte(byte)) {
+    if (pronto > 0 && leggiByte(arrivo.byte)) {
       return Lettura::letto;
     }
   }

@@ -1,8 +1,9 @@
 // The terminal layer's mechanism on the Windows console.
 //
-// Keys are the console's own key-down events (ReadConsoleInputW), turned
-// into the bytes a terminal sends for them (tasto::sequenzaConsole), so that
-// the policy and the line editor are the same as on POSIX terminals. The
+// Keys are the console's own key events (ReadConsoleInputW), each turned
+// into the key value a terminal's bytes decode to (tasto::daConsole), so
+// that the policy and the line editor are the same as on POSIX terminals;
+// no timing rule applies to them, and no key typed can start a paste. The
 // screen reads VT sequences from the start (the clearing sequence and the
 // editor's cursor movements); while the program reads keys, line input and
 // echo are off. The modes found are put back on every way out, and by a
@@ -19,6 +20,8 @@
 #include <windows.h>
 
 #include <algorithm>
+#include <deque>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -55,22 +58,6 @@ BOOL WINAPI allaChiusura(DWORD /*evento*/) {
   return FALSE;
 }
 
-bool soloModificatore(WORD codice) {
-  switch (codice) {
-    case VK_SHIFT:
-    case VK_CONTROL:
-    case VK_MENU:
-    case VK_CAPITAL:
-    case VK_NUMLOCK:
-    case VK_SCROLL:
-    case VK_LWIN:
-    case VK_RWIN:
-      return true;
-    default:
-      return false;
-  }
-}
-
 struct Console {
   HANDLE uscita = INVALID_HANDLE_VALUE;
   HANDLE ingresso = INVALID_HANDLE_VALUE;
@@ -81,29 +68,30 @@ struct Console {
   std::string restoEco;
 } console;
 
-// The bytes of one key-down event; nothing for other events.
-void traduci(const INPUT_RECORD& evento, std::string& byte) {
+// The keys of one console event: a key pressed (as often as it repeats),
+// or the character that Alt + keypad digits made, given when Alt is
+// released; nothing for other events.
+void traduci(const INPUT_RECORD& evento, std::deque<tasto::Tasto>& tasti) {
   if (evento.EventType != KEY_EVENT) {
     return;
   }
   const KEY_EVENT_RECORD& k = evento.Event.KeyEvent;
-  if (k.bKeyDown == 0 || soloModificatore(k.wVirtualKeyCode)) {
-    return;
-  }
   const wchar_t c = k.uChar.UnicodeChar;
   char32_t carattere = c;
-  if (c >= 0xD800 && c <= 0xDBFF) {
+  if (k.bKeyDown != 0 && c >= 0xD800 && c <= 0xDBFF) {
     console.altoInSospeso = c;
     return;
   }
   if (c >= 0xDC00 && c <= 0xDFFF) {
-    if (console.altoInSospeso == 0) {
+    if (k.bKeyDown == 0 || console.altoInSospeso == 0) {
       return;
     }
     carattere = 0x10000 + ((static_cast<char32_t>(console.altoInSospeso) - 0xD800) << 10) +
                 (static_cast<char32_t>(c) - 0xDC00);
   }
-  console.altoInSospeso = 0;
+  if (k.bKeyDown != 0) {
+    console.altoInSospeso = 0;
+  }
   const DWORD stato = k.dwControlKeyState;
   tasto::TastoConsole premuto;
   premuto.carattere = carattere;
@@ -111,9 +99,11 @@ void traduci(const INPUT_RECORD& evento, std::string& byte) {
   premuto.maiuscole = (stato & SHIFT_PRESSED) != 0;
   premuto.alt = (stato & (LEFT_ALT_PRESSED | RIGHT_ALT_PRESSED)) != 0;
   premuto.ctrl = (stato & (LEFT_CTRL_PRESSED | RIGHT_CTRL_PRESSED)) != 0;
-  const std::string sequenza = tasto::sequenzaConsole(premuto);
-  for (WORD volte = 0; volte < std::max<WORD>(k.wRepeatCount, 1); ++volte) {
-    byte += sequenza;
+  premuto.premuto = k.bKeyDown != 0;
+  if (const std::optional<tasto::Tasto> t = tasto::daConsole(premuto)) {
+    for (WORD volte = 0; volte < std::max<WORD>(k.wRepeatCount, 1); ++volte) {
+      tasti.push_back(*t);
+    }
   }
 }
 
@@ -212,7 +202,7 @@ void prendi() {
 
 void rilascia() noexcept { rimetti(); }
 
-Lettura leggiTastiera(std::string& byte, Orologio::time_point entro) {
+Lettura leggiTastiera(Arrivo& arrivo, Orologio::time_point entro) {
   for (;;) {
     DWORD attesa = INFINITE;
     if (entro != kSenzaLimite) {
@@ -235,11 +225,11 @@ Lettura leggiTastiera(std::string& byte, Orologio::time_point entro) {
     if (ReadConsoleInputW(tastiera, eventi.data(), quanti, &letti) == 0) {
       throw Guasto(kTerminalePerso);
     }
-    const std::size_t prima = byte.size();
+    const std::size_t prima = arrivo.tasti.size();
     for (DWORD i = 0; i < letti; ++i) {
-      traduci(eventi[i], byte);
+      traduci(eventi[i], arrivo.tasti);
     }
-    if (byte.size() > prima) {
+    if (arrivo.tasti.size() > prima) {
       return Lettura::letto;
     }
     // Key releases, focus, mouse or window events only: wait on.

@@ -54,4 +54,24 @@ std::size_t carattere(std::string_view testo, std::size_t inizio, char32_t& codi
 
 bool stampabile(char32_t codice) { return !(codice < 0x20 || (codice >= 0x7F && codice <= 0x9F)); }
 
+std::string codifica(char32_t c) {
+  std::string byte;
+  if (c < 0x80) {
+    byte += static_cast<char>(c);
+  } else if (c < 0x800) {
+    byte += static_cast<char>(0xC0 | (c >> 6));
+    byte += static_cast<char>(0x80 | (c & 0x3F));
+  } else if (c < 0x10000) {
+    byte += static_cast<char>(0xE0 | (c >> 12));
+    byte += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+    byte += static_cast<char>(0x80 | (c & 0x3F));
+  } else {
+    byte += static_cast<char>(0xF0 | (c >> 18));
+    byte += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
+    byte += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+    byte += static_cast<char>(0x80 | (c & 0x3F));
+  }
+  return byte;
+}
+
 }  // namespace utf8

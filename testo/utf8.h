@@ -5,6 +5,7 @@
 #define PERSONALE_TESTO_UTF8_H_
 
 #include <cstddef>
+#include <string>
 #include <string_view>
 
 namespace utf8 {
@@ -14,6 +15,9 @@ namespace utf8 {
 // there are not one (a stray continuation byte, an overlong form, a
 // surrogate, a value past U+10FFFF, a truncated sequence).
 [[nodiscard]] std::size_t carattere(std::string_view testo, std::size_t inizio, char32_t& codice);
+
+// The UTF-8 bytes of a code point up to U+10FFFF.
+[[nodiscard]] std::string codifica(char32_t codice);
 
 // True for characters that may be sent to a terminal as they are: all but
 // the C0 and C1 control characters and DEL, which would drive it.

@@ -11,16 +11,17 @@
 #include "e2e/schermo.h"
 #include "terminale/colonne.h"
 #include "terminale/editore.h"
+#include "terminale/tasto.h"
 
 namespace {
 
 using terminale::EditorDiRiga;
 
-const std::string kSinistra = "\x1b[D";
-const std::string kDestra = "\x1b[C";
-const std::string kSu = "\x1b[A";
-const std::string kGiu = "\x1b[B";
-const std::string kCanc = "\x1b[3~";
+const std::string kSinistra(tasto::kSinistra);
+const std::string kDestra(tasto::kDestra);
+const std::string kSu(tasto::kSu);
+const std::string kGiu(tasto::kGiu);
+const std::string kCanc(tasto::kCancella);
 const std::string kIndietro = "\x7f";
 const std::string kInvio = "\r";
 
@@ -45,8 +46,8 @@ void verifica(const std::vector<Caso>& casi) {
     std::string schermo;
     editor.inizia(caso.prompt, caso.colonne, schermo);
     std::vector<std::string> righe;
-    for (const auto& tasto : caso.tasti) {
-      const EditorDiRiga::Esito esito = editor.premi(tasto, schermo);
+    for (const auto& sequenza : caso.tasti) {
+      const EditorDiRiga::Esito esito = editor.premi(tasto::decodifica(sequenza), schermo);
       if (esito == EditorDiRiga::Esito::continua) {
         continue;
       }
@@ -234,9 +235,9 @@ TEST(Editore, IlTestoIncollatoEntraComeLettere) {
   editor.incolla("Ann", schermo);
   // Control bytes and stray bytes never enter the line; tabs are spaces.
   editor.incolla("a\tB\x1b[31m\x07\xff", schermo);
-  editor.premi("\x01", schermo);
+  editor.premi(tasto::decodifica("\x01"), schermo);
   editor.incolla("x", schermo);
-  ASSERT_EQ(editor.premi("\r", schermo), EditorDiRiga::Esito::riga);
+  ASSERT_EQ(editor.premi(tasto::decodifica("\r"), schermo), EditorDiRiga::Esito::riga);
   EXPECT_EQ(editor.riga(), "xAnna B[31m");
 }
 

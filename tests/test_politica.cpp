@@ -22,13 +22,23 @@ using terminale::piattaforma::Lettura;
 
 // One step of what the keyboard does.
 struct Passo {
-  enum class Tipo { byte, quiete, ripresa } tipo;
-  std::string byte;
+  enum class Tipo { byte, tasti, quiete, ripresa } tipo;
+  std::string byte{};
   int ms = 0;
+  std::vector<tasto::Tasto> tasti{};  // whole keys, as the Windows console gives them
 };
 Passo byte(std::string testo) { return {Passo::Tipo::byte, std::move(testo)}; }
 Passo quiete(int ms) { return {Passo::Tipo::quiete, {}, ms}; }
 Passo ripresa() { return {Passo::Tipo::ripresa, {}}; }
+// Keys pressed on the Windows console, each decoded from what a terminal
+// would send for it.
+Passo console(const std::vector<std::string>& sequenze) {
+  Passo passo{Passo::Tipo::tasti, {}};
+  for (const std::string& s : sequenze) {
+    passo.tasti.push_back(tasto::decodifica(s));
+  }
+  return passo;
+}
 
 // The keyboard and the clock of a test. Bytes arrive at the time the
 // script has reached; a read with a deadline inside a quiet time takes
@@ -38,7 +48,7 @@ class Copione {
  public:
   explicit Copione(std::vector<Passo> passi_) : passi(passi_.begin(), passi_.end()) {}
 
-  Lettura leggi(std::string& arrivati, Orologio::time_point entro) {
+  Lettura leggi(terminale::piattaforma::Arrivo& arrivati, Orologio::time_point entro) {
     for (;;) {
       if (passi.empty()) {
         // Quiet from here on: a wait with a deadline ends, one without
@@ -52,7 +62,11 @@ class Copione {
       Passo& passo = passi.front();
       switch (passo.tipo) {
         case Passo::Tipo::byte:
-          arrivati += passo.byte;
+          arrivati.byte += passo.byte;
+          passi.pop_front();
+          return Lettura::letto;
+        case Passo::Tipo::tasti:
+          arrivati.tasti.insert(arrivati.tasti.end(), passo.tasti.begin(), passo.tasti.end());
           passi.pop_front();
           return Lettura::letto;
         case Passo::Tipo::ripresa:
@@ -109,7 +123,9 @@ void verifica(const std::vector<Caso>& casi) {
     std::string terminale;
     int prese = 0;
     Politica politica(Politica::Meccanismo{
-        [&copione](std::string& b, Orologio::time_point entro) { return copione.leggi(b, entro); },
+        [&copione](terminale::piattaforma::Arrivo& a, Orologio::time_point entro) {
+          return copione.leggi(a, entro);
+        },
         [&copione] { return copione.adesso(); },
         [&terminale](std::string_view testo) { terminale += testo; }, [&prese] { ++prese; },
         [] { return std::size_t{80}; }, caso.ctrlZFineIngresso});
@@ -276,6 +292,25 @@ TEST(Politica, LeLettereEIlCtrlZ) {
        {byte("Anna\x1a\r")},
        {riga("Anna"), fineIngresso()},
        true},
+  });
+}
+
+TEST(Politica, SullaConsoleOgniTastoEIntero) {
+  verifica({
+      // Each console event is one whole key: no timing rule applies.
+      {"Esc e poi 3 a una attesa: due tasti",
+       {console({"\x1b"}), quiete(200), console({"3"})},
+       {tasto('\x1b'), tasto('3'), finito()}},
+      {"Ann, Esc, a: Anna",
+       {console({"A", "n", "n"}), quiete(200), console({"\x1b"}), quiete(200),
+        console({"a", "\r"})},
+       {riga("Anna")}},
+      {"un inizio d'incollato battuto a mano resta tasti",
+       {console({"\x1b", "[", "2", "0", "0", "~"}), quiete(1000), console({"3"})},
+       {tasto('\x1b'), tasto('3'), finito()}},
+      {"tasti incollati con un a capo sono parole",
+       {console({"A", "n", "n", "a", "\r", "2"}), quiete(1000), console({"1"})},
+       {tasto('1'), riga("Anna")}},
   });
 }
 

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -73,59 +74,109 @@ TEST(Tasto, OgniPressioneEUnTastoSolo) {
   }
 }
 
-TEST(Tasto, SoloITastiDiUnByteDannoUnCarattere) {
-  EXPECT_EQ(tasto::carattere("1"), '1');
-  EXPECT_EQ(tasto::carattere("e"), 'e');
-  EXPECT_EQ(tasto::carattere("\x1b"), '\x1b');
-  for (const char* lungo : {"\x1b[15~", "\0331", "\xc3\xa8", "\x1b[3~"}) {
-    EXPECT_EQ(tasto::carattere(lungo), tasto::kNessunCarattere) << lungo;
-  }
-}
-
-TEST(Tasto, SullaConsoleWindowsUnTastoDaGliStessiByteDiUnTerminale) {
-  constexpr unsigned kNessuno = 0;
+TEST(Tasto, OgniTastoSiDecodificaUnaVolta) {
+  using tasto::Tasto;
+  using tasto::Tipo;
+  const auto car = [](char32_t c) { return Tasto{Tipo::carattere, c}; };
+  const auto ctl = [](char32_t c) { return Tasto{Tipo::controllo, c}; };
+  const auto con = [](Tipo tipo, bool maiuscole, bool alt, bool ctrl) {
+    return Tasto{tipo, 0, 0, maiuscole, alt, ctrl};
+  };
+  const auto alt = [](Tasto t) {
+    t.alt = true;
+    return t;
+  };
   const struct {
     const char* nome;
-    tasto::TastoConsole tasto;
     std::string byte;
+    Tasto tasto;
     char scelta;  // what it is at the menu
   } casi[] = {
-      {"1", {U'1', '1'}, "1", '1'},
-      {"e", {U'e', 'E'}, "e", 'e'},
+      {"1", "1", car(U'1'), '1'},
+      {"e", "e", car(U'e'), 'e'},
+      {"Esc", "\x1b", ctl(0x1b), '\x1b'},
+      {"Invio", "\r", ctl(U'\r'), '\r'},
+      {"Ctrl-A", "\x01", ctl(0x01), '\x01'},
+      {"Backspace", "\x7f", ctl(0x7f), '\x7f'},
+      {"e accentata", "\xc3\xa8", car(U'\u00e8'), tasto::kNessunCarattere},
+      {"emoji", "\xf0\x9f\x98\x80", car(U'\U0001F600'), tasto::kNessunCarattere},
+      {"un controllo C1", "\xc2\x9b", Tasto{}, tasto::kNessunCarattere},
+      {"UTF-8 interrotto", "\xc3", Tasto{}, tasto::kNessunCarattere},
       {"Alt+1",
-       {U'1', '1', false, true, false},
        "\x1b"
        "1",
-       tasto::kNessunCarattere},
-      {"Alt+e",
-       {U'e', 'E', false, true, false},
-       "\x1b"
-       "e",
-       tasto::kNessunCarattere},
-      {"AltGr: Alt e Ctrl insieme", {U'3', '3', false, true, true}, "3", '3'},
-      {"Ctrl+A", {U'\x01', 'A', false, false, true}, "\x01", '\x01'},
-      {"Esc", {U'\x1b', 0x1B}, "\x1b", '\x1b'},
-      {"Invio", {U'\r', 0x0D}, "\r", '\r'},
-      {"O accentata (0xD3)", {U'\u00d3', kNessuno}, "\xc3\x93", tasto::kNessunCarattere},
-      {"alfa (0x3B1)", {U'\u03b1', kNessuno}, "\xce\xb1", tasto::kNessunCarattere},
-      {"emoji", {U'\U0001F600', kNessuno}, "\xf0\x9f\x98\x80", tasto::kNessunCarattere},
-      {"freccia a sinistra", {0, 0x25}, "\x1b[D", tasto::kNessunCarattere},
-      {"Home", {0, 0x24}, "\x1b[H", tasto::kNessunCarattere},
-      {"Canc", {0, 0x2E}, "\x1b[3~", tasto::kNessunCarattere},
-      {"F1", {0, 0x70}, "\x1bOP", tasto::kNessunCarattere},
-      {"F5", {0, 0x74}, "\x1b[15~", tasto::kNessunCarattere},
-      {"Ctrl+destra", {0, 0x27, false, false, true}, "\x1b[1;5C", tasto::kNessunCarattere},
-      {"Maiusc+F1", {0, 0x70, true}, "\x1b[1;2P", tasto::kNessunCarattere},
-      {"Ctrl+1, senza carattere", {0, '1', false, false, true}, "\x1b[0~", tasto::kNessunCarattere},
+       alt(car(U'1')), tasto::kNessunCarattere},
+      {"Alt+freccia", "\x1b\x1b[A", con(Tipo::su, false, true, false), tasto::kNessunCarattere},
+      {"freccia su (CSI)", std::string(tasto::kSu), Tasto{Tipo::su}, tasto::kNessunCarattere},
+      {"freccia su (SS3)", "\x1bOA", Tasto{Tipo::su}, tasto::kNessunCarattere},
+      {"Home in ogni codifica", "\x1b[1~", Tasto{Tipo::inizio}, tasto::kNessunCarattere},
+      {"Home (VT220)", "\x1b[7~", Tasto{Tipo::inizio}, tasto::kNessunCarattere},
+      {"Fine (SS3)", "\x1bOF", Tasto{Tipo::fine}, tasto::kNessunCarattere},
+      {"Fine (VT220)", "\x1b[8~", Tasto{Tipo::fine}, tasto::kNessunCarattere},
+      {"Canc", std::string(tasto::kCancella), Tasto{Tipo::cancella}, tasto::kNessunCarattere},
+      {"F1 (SS3)", "\x1bOP", Tasto{Tipo::funzione, 0, 1}, tasto::kNessunCarattere},
+      {"F5", std::string(tasto::kF5), Tasto{Tipo::funzione, 0, 5}, tasto::kNessunCarattere},
+      {"F12", "\x1b[24~", Tasto{Tipo::funzione, 0, 12}, tasto::kNessunCarattere},
+      {"F1 della console Linux", "\x1b[[A", Tasto{Tipo::funzione, 0, 1}, tasto::kNessunCarattere},
+      {"Ctrl+destra", "\x1b[1;5C", con(Tipo::destra, false, false, true), tasto::kNessunCarattere},
+      {"Maiusc+F1", "\x1b[1;2P", Tasto{Tipo::funzione, 0, 1, true}, tasto::kNessunCarattere},
+      {"una sequenza sconosciuta", "\x1b[0~", Tasto{}, tasto::kNessunCarattere},
+      {"una sequenza interrotta", "\x1b[1", Tasto{}, tasto::kNessunCarattere},
   };
   for (const auto& caso : casi) {
     SCOPED_TRACE(caso.nome);
-    const std::string byte = tasto::sequenzaConsole(caso.tasto);
-    EXPECT_EQ(byte, caso.byte);
-    // The bytes are one whole key for the decoder, as a terminal's are (a
-    // lone Esc once no more bytes follow).
-    EXPECT_EQ(tasto::lunghezza(byte), byte == "\x1b" ? 0 : byte.size());
-    EXPECT_EQ(tasto::carattere(byte), caso.scelta);
+    const Tasto decodificato = tasto::decodifica(caso.byte);
+    EXPECT_TRUE(decodificato == caso.tasto)
+        << static_cast<int>(decodificato.tipo) << " " << static_cast<int>(decodificato.carattere);
+    EXPECT_EQ(tasto::carattere(decodificato), caso.scelta);
+  }
+}
+
+TEST(Tasto, SullaConsoleWindowsUnTastoEQuelloCheUnTerminaleManda) {
+  constexpr unsigned kNessuno = 0;
+  constexpr unsigned kAlt = 0x12;
+  const struct {
+    const char* nome;
+    tasto::TastoConsole evento;
+    std::optional<std::string> byte;  // what a terminal sends; nothing: no key
+  } casi[] = {
+      {"1", {U'1', '1'}, "1"},
+      {"e", {U'e', 'E'}, "e"},
+      {"Alt+1",
+       {U'1', '1', false, true, false},
+       "\x1b"
+       "1"},
+      {"AltGr: Alt e Ctrl insieme", {U'3', '3', false, true, true}, "3"},
+      {"Ctrl+A", {U'\x01', 'A', false, false, true}, "\x01"},
+      {"Esc", {U'\x1b', 0x1B}, "\x1b"},
+      {"Invio", {U'\r', 0x0D}, "\r"},
+      {"O accentata (0xD3)", {U'\u00d3', kNessuno}, "\xc3\x93"},
+      {"emoji", {U'\U0001F600', kNessuno}, "\xf0\x9f\x98\x80"},
+      {"freccia a sinistra", {0, 0x25}, std::string(tasto::kSinistra)},
+      {"Home", {0, 0x24}, std::string(tasto::kInizio)},
+      {"Canc", {0, 0x2E}, std::string(tasto::kCancella)},
+      {"F1", {0, 0x70}, "\x1bOP"},
+      {"F5", {0, 0x74}, std::string(tasto::kF5)},
+      {"Ctrl+destra", {0, 0x27, false, false, true}, "\x1b[1;5C"},
+      {"Maiusc+F1", {0, 0x70, true}, "\x1b[1;2P"},
+      {"Ctrl+1, senza carattere", {0, '1', false, false, true}, "\x1b[0~"},
+      {"un tasto rilasciato", {U'e', 'E', false, false, false, false}, std::nullopt},
+      {"Maiusc da solo", {0, 0x10, true}, std::nullopt},
+      {"Alt da solo", {0, kAlt, false, true}, std::nullopt},
+      // Alt + 0128 on the keypad: the digits are no key, the character
+      // comes when Alt is released.
+      {"una cifra del tastierino con Alt", {0, 0x60, false, true}, std::nullopt},
+      {"Alt rilasciato dopo le cifre",
+       {U'\u20ac', kAlt, false, false, false, false},
+       "\xe2\x82\xac"},
+  };
+  for (const auto& caso : casi) {
+    SCOPED_TRACE(caso.nome);
+    const std::optional<tasto::Tasto> tasto = tasto::daConsole(caso.evento);
+    ASSERT_EQ(tasto.has_value(), caso.byte.has_value());
+    if (caso.byte) {
+      EXPECT_TRUE(*tasto == tasto::decodifica(*caso.byte));
+    }
   }
 }
 
