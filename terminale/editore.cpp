@@ -86,6 +86,16 @@ void sequenza(std::string& schermo, std::size_t n) {
   schermo += kFinale;
 }
 
+// Where a letter `larga` columns wide is drawn when the one before ended at
+// `p`: one that does not fit starts the next row; a zero-width mark stays
+// with the letter before it, even at the margin.
+EditorDiRiga::Punto colloca(EditorDiRiga::Punto p, std::size_t larga, std::size_t colonne) {
+  if (larga > 0 && p.colonna + larga > colonne) {
+    return {p.riga + 1, 0};
+  }
+  return p;
+}
+
 }  // namespace
 
 void EditorDiRiga::inizia(std::string_view prompt_, std::size_t colonne_, std::string& schermo) {
@@ -99,6 +109,40 @@ void EditorDiRiga::inizia(std::string_view prompt_, std::size_t colonne_, std::s
   partiDalPrompt(schermo);
 }
 
+void EditorDiRiga::cambiatoDa(std::size_t da) {
+  if (da < piegatoFino || da == 0) {
+    piegatoFino = 0;
+    piegato = {0, colonnaIniziale};
+  }
+}
+
+EditorDiRiga::Punto EditorDiRiga::piega(Punto p, std::string_view testo_, std::size_t da,
+                                        std::size_t a) const {
+  for (std::size_t i = da; i < a;) {
+    char32_t c = 0;
+    const std::size_t n = std::max<std::size_t>(utf8::carattere(testo_, i, c), 1);
+    const std::size_t w = unicode::larghezza(c);
+    p = colloca(p, w, colonne);
+    p.colonna += w;
+    i += n;
+  }
+  return p;
+}
+
+EditorDiRiga::Punto EditorDiRiga::piegaFino(std::size_t indice) const {
+  if (indice < piegatoFino) {
+    return piega({0, colonnaIniziale}, testo, 0, indice);
+  }
+  piegato = piega(piegato, testo, piegatoFino, indice);
+  piegatoFino = indice;
+  return piegato;
+}
+
+EditorDiRiga::Punto EditorDiRiga::fineMostrata() const {
+  const Punto p = piegaFino(testo.size());
+  return segnoFine ? piega(p, kSegnoFine, 0, kSegnoFine.size()) : p;
+}
+
 void EditorDiRiga::partiDalPrompt(std::string& schermo) {
   colonnaIniziale = colonnaDopo(prompt, colonne);
   if (colonnaIniziale >= colonne) {
@@ -107,10 +151,7 @@ void EditorDiRiga::partiDalPrompt(std::string& schermo) {
     colonnaIniziale = 0;
   }
   qui = {0, colonnaIniziale};
-}
-
-std::string EditorDiRiga::mostrato() const {
-  return segnoFine ? testo + std::string(kSegnoFine) : testo;
+  cambiatoDa(0);
 }
 
 std::size_t EditorDiRiga::precedente(std::size_t i) const {
@@ -140,25 +181,14 @@ std::size_t EditorDiRiga::seguente(std::size_t i) const {
 }
 
 EditorDiRiga::Punto EditorDiRiga::punto(std::size_t indice) const {
-  const std::string linea = mostrato();
-  Punto p{0, colonnaIniziale};
-  std::size_t i = 0;
-  for (;;) {
-    char32_t c = 0;
-    const std::size_t n = i < linea.size() ? utf8::carattere(linea, i, c) : 0;
-    const std::size_t w = i < linea.size() ? unicode::larghezza(c) : 1;
-    // A letter that does not fit goes to the next row; so does the cursor
-    // once a row is full.
-    if (p.colonna + std::max<std::size_t>(w, 1) > colonne) {
-      ++p.riga;
-      p.colonna = 0;
-    }
-    if (i >= indice || i >= linea.size()) {
-      return p;
-    }
-    p.colonna += w;
-    i += std::max<std::size_t>(n, 1);
+  if (indice >= testo.size()) {
+    // Past the line's end (and its "^Z"): where the next letter would go.
+    const bool suSegno = segnoFine && indice < testo.size() + kSegnoFine.size();
+    return colloca(suSegno ? piegaFino(testo.size()) : fineMostrata(), 1, colonne);
   }
+  char32_t c = 0;
+  static_cast<void>(utf8::carattere(testo, indice, c));
+  return colloca(piegaFino(indice), unicode::larghezza(c), colonne);
 }
 
 void EditorDiRiga::vai(Punto dove, std::string& schermo) {
@@ -181,19 +211,7 @@ void EditorDiRiga::dopoLaScrittura(std::string& schermo) {
   // The terminal's cursor is after the last letter written. When that
   // letter filled the row, the cursor waits at the margin: take it to the
   // next row, so that it always stands where the next letter goes.
-  const std::string linea = mostrato();
-  Punto fine{0, colonnaIniziale};
-  for (std::size_t i = 0; i < linea.size();) {
-    char32_t c = 0;
-    const std::size_t n = std::max<std::size_t>(utf8::carattere(linea, i, c), 1);
-    const std::size_t w = unicode::larghezza(c);
-    if (fine.colonna + w > colonne) {
-      ++fine.riga;
-      fine.colonna = 0;
-    }
-    fine.colonna += w;
-    i += n;
-  }
+  Punto fine = fineMostrata();
   if (fine.colonna >= colonne) {
     schermo += "\n";
     fine = {fine.riga + 1, 0};
@@ -202,12 +220,14 @@ void EditorDiRiga::dopoLaScrittura(std::string& schermo) {
 }
 
 void EditorDiRiga::scriviDa(std::size_t da, std::string& schermo) {
-  const std::string linea = mostrato();
   vai(punto(da), schermo);
-  schermo.append(linea, da);
+  schermo.append(testo, std::min(da, testo.size()));
+  if (segnoFine) {
+    schermo += kSegnoFine;
+  }
   dopoLaScrittura(schermo);
   schermo += "\x1b[J";
-  vai(punto(segnoFine ? linea.size() : cursore), schermo);
+  vai(punto(segnoFine ? testo.size() + kSegnoFine.size() : cursore), schermo);
 }
 
 void EditorDiRiga::inserisci(std::string_view byte, std::string& schermo) {
@@ -216,6 +236,7 @@ void EditorDiRiga::inserisci(std::string_view byte, std::string& schermo) {
   }
   const bool allaFine = cursore == testo.size();
   const std::size_t da = cursore;
+  cambiatoDa(da);
   testo.insert(cursore, byte);
   cursore += byte.size();
   if (allaFine) {
@@ -232,6 +253,7 @@ void EditorDiRiga::cancellaTra(std::size_t da, std::size_t a, std::string& scher
     return;
   }
   testo.erase(da, a - da);
+  cambiatoDa(da);
   cursore = da;
   scriviDa(da, schermo);
 }
@@ -242,15 +264,16 @@ void EditorDiRiga::mostraVoce(std::size_t indice, std::string& schermo) {
   }
   voce = indice;
   testo = voce == storia.size() ? nuova : storia[voce];
+  cambiatoDa(0);
   cursore = testo.size();
   scriviDa(0, schermo);
 }
 
 EditorDiRiga::Esito EditorDiRiga::finisci(std::string& schermo) {
-  const std::string linea = mostrato();
-  vai(punto(linea.size()), schermo);
+  const bool vuota = testo.empty() && !segnoFine;
+  vai(punto(testo.size() + (segnoFine ? kSegnoFine.size() : 0)), schermo);
   // A line that ended at the margin already took the cursor to a new row.
-  const bool giaACapo = !linea.empty() && qui.colonna == 0 && qui.riga > 0;
+  const bool giaACapo = !vuota && qui.colonna == 0 && qui.riga > 0;
   if (!giaACapo) {
     schermo += "\n";
   }
@@ -259,6 +282,14 @@ EditorDiRiga::Esito EditorDiRiga::finisci(std::string& schermo) {
     storia.push_back(testo);
   }
   return segnoFine ? Esito::rigaPoiFine : Esito::riga;
+}
+
+std::string EditorDiRiga::prendiRiga() {
+  std::string riga = std::move(testo);
+  testo.clear();
+  cursore = 0;
+  cambiatoDa(0);
+  return riga;
 }
 
 EditorDiRiga::Esito EditorDiRiga::premi(const tasto::Tasto& premuto, std::string& schermo) {
@@ -382,6 +413,7 @@ void EditorDiRiga::incolla(std::string_view incollato, std::string& schermo) {
 
 void EditorDiRiga::ridisegna(std::size_t colonne_, std::string& schermo) {
   colonne = std::max(colonne_, kColonneMinime);
+  cambiatoDa(0);
   schermo += '\r';
   schermo += prompt;
   schermo += "\x1b[J";

@@ -16,6 +16,7 @@
 #include <cstddef>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "terminale/tasto.h"
@@ -30,7 +31,7 @@ class EditorDiRiga {
 
   enum class Esito {
     continua,     // the line goes on
-    riga,         // the line is finished: riga() holds it
+    riga,         // the line is finished: prendiRiga() gives it
     rigaPoiFine,  // the line is finished and standard input ends after it
     fine,         // standard input ends here, with no line
   };
@@ -71,7 +72,9 @@ class EditorDiRiga {
   void ridisegna(std::size_t colonne, std::string& schermo);
 
   // The finished line, without its line end.
-  [[nodiscard]] const std::string& riga() const { return testo; }
+  // Hands the finished line over, without its line end; the editor keeps
+  // it only in its history (a pasted line may be megabytes long).
+  [[nodiscard]] std::string prendiRiga();
 
   // What a key does.
   enum class Azione {
@@ -93,12 +96,13 @@ class EditorDiRiga {
     ctrlZ,
   };
 
- private:
+  // A cell of the screen, from the line's first row.
   struct Punto {
     std::size_t riga;
     std::size_t colonna;
   };
 
+ private:
   void partiDalPrompt(std::string& schermo);
   void inserisci(std::string_view byte, std::string& schermo);
   void modifica(Azione azione, std::string& schermo);
@@ -108,9 +112,19 @@ class EditorDiRiga {
   void mostraVoce(std::size_t indice, std::string& schermo);
   void cancellaTra(std::size_t da, std::size_t a, std::string& schermo);
 
-  [[nodiscard]] std::string mostrato() const;
   [[nodiscard]] std::size_t precedente(std::size_t i) const;
   [[nodiscard]] std::size_t seguente(std::size_t i) const;
+  // The line's layout, one rule for every position on the screen: from
+  // `p`, where the letter before ended (its column may equal the width:
+  // the terminal's pending wrap), past the letters of testo[da, a).
+  [[nodiscard]] Punto piega(Punto p, std::string_view testo_, std::size_t da, std::size_t a) const;
+  // Where testo[0, indice) ends, `indice` on a letter's boundary; kept as
+  // it goes forward, so that typing at the end costs only its own letters.
+  [[nodiscard]] Punto piegaFino(std::size_t indice) const;
+  // The layout before testo[da] is no longer what was kept.
+  void cambiatoDa(std::size_t da);
+  // Where the shown line ends.
+  [[nodiscard]] Punto fineMostrata() const;
   // The cell where the character at byte `indice` of the shown line is
   // drawn; at the end of the line, where the next one would go.
   [[nodiscard]] Punto punto(std::size_t indice) const;
@@ -129,7 +143,9 @@ class EditorDiRiga {
   // The narrowest terminal the line is laid out for; inizia() sets the width.
   static constexpr std::size_t kColonneMinime = 2;
   std::size_t colonne = kColonneMinime;
-  Punto qui{0, 0};  // where the terminal's cursor is, from the line's first row
+  Punto qui{0, 0};                      // where the terminal's cursor is, from the line's first row
+  mutable std::size_t piegatoFino = 0;  // testo[0, piegatoFino) ends at `piegato`
+  mutable Punto piegato{0, 0};
 
   std::vector<std::string> storia;
   std::size_t voce = 0;  // the line shown: storia.size() is the new one

@@ -48,6 +48,9 @@ void Politica::mostra(std::string& schermo) {
 }
 
 void Politica::aggiungiParole(std::string_view testo) {
+  // What the questions took goes before more is kept.
+  parole.erase(0, paroleDate);
+  paroleDate = 0;
   for (const char c : testo) {
     if (c == '\n' && crInSospeso) {
       crInSospeso = false;
@@ -74,56 +77,51 @@ char Politica::attendiTasto() {
     // A piece that ends a pasted line cut in two belongs to it; keys that
     // come in the same burst as pasted text (an end marker inside it,
     // passed on unchanged) are pasted text too.
+    const std::string_view pendenti = paroleDaDare();
     const bool soloParole =
-        m.adesso() < incollatoFinoA || (!parole.empty() && parole.back() != '\n' && !crInSospeso &&
-                                        m.adesso() < paroleAperteFinoA);
-    if (const std::optional<char> scelta = giudica(raffica(std::move(*primo)), soloParole)) {
+        m.adesso() < incollatoFinoA || (!pendenti.empty() && pendenti.back() != '\n' &&
+                                        !crInSospeso && m.adesso() < paroleAperteFinoA);
+    if (const std::optional<char> scelta = giudica(std::move(*primo), soloParole)) {
       return *scelta;
     }
   }
 }
 
-std::vector<Ingresso::Pezzo> Politica::raffica(Ingresso::Pezzo primo) {
-  std::vector<Ingresso::Pezzo> arrivo{std::move(primo)};
+void Politica::Raffica::accogli(const Ingresso::Pezzo& pezzo) {
+  if (pezzo.incollato) {
+    conIncollato = true;
+    testo += pezzo.byte;
+    return;
+  }
+  ++tasti;
+  conACapo = conACapo || aCapo(pezzo.tasto);
+  testo += testoDelTasto(pezzo.tasto);
+  if (!scelta && !pezzo.restoDiEsc) {
+    scelta = tasto::carattere(pezzo.tasto);
+  }
+}
+
+std::optional<char> Politica::giudica(Ingresso::Pezzo primo, bool soloParole) {
+  Raffica raffica;
+  raffica.accogli(primo);
   // A key alone goes at once; the first of a burst waits for all of it.
   if (ingresso.subito()) {
     while (auto altro =
                ingresso.prossimo(m.adesso() + std::chrono::milliseconds(kAttesaRafficaMs))) {
-      arrivo.push_back(std::move(*altro));
+      raffica.accogli(*altro);
     }
   }
-  return arrivo;
-}
-
-std::optional<char> Politica::giudica(const std::vector<Ingresso::Pezzo>& arrivo, bool soloParole) {
-  const auto tasti = static_cast<std::size_t>(std::count_if(
-      arrivo.begin(), arrivo.end(), [](const Ingresso::Pezzo& p) { return !p.incollato; }));
-  const bool conACapo = std::any_of(arrivo.begin(), arrivo.end(), [](const Ingresso::Pezzo& p) {
-    return !p.incollato && aCapo(p.tasto);
-  });
-  const bool conIncollato = tasti < arrivo.size();
   // Several keys with a line end are text pasted by a terminal that does
   // not mark pastes, and whatever comes with a marked paste is part of it:
-  // words, never a choice.
-  const bool parolaIncollata = soloParole || conIncollato || (tasti > 1 && conACapo);
-  std::optional<char> scelta;
-  for (const auto& pezzo : arrivo) {
-    if (pezzo.incollato || parolaIncollata) {
-      if (pezzo.incollato) {
-        aggiungiParole(pezzo.byte);
-      } else {
-        aggiungiParole(testoDelTasto(pezzo.tasto));
-      }
-    } else if (!scelta && !pezzo.restoDiEsc) {
-      scelta = tasto::carattere(pezzo.tasto);
-    }
-    // Any other key came with the first one: dropped.
+  // words, never a choice. Otherwise any other key came with the first one:
+  // dropped.
+  if (!soloParole && !raffica.conIncollato && (raffica.tasti < 2 || !raffica.conACapo)) {
+    return raffica.scelta;
   }
-  if (parolaIncollata) {
-    paroleAperteFinoA = m.adesso() + std::chrono::milliseconds(kAttesaSequenzaMs);
-    incollatoFinoA = m.adesso() + std::chrono::milliseconds(kAttesaRafficaMs);
-  }
-  return scelta;
+  aggiungiParole(raffica.testo);
+  paroleAperteFinoA = m.adesso() + std::chrono::milliseconds(kAttesaSequenzaMs);
+  incollatoFinoA = m.adesso() + std::chrono::milliseconds(kAttesaRafficaMs);
+  return std::nullopt;
 }
 
 bool Politica::leggiRiga(std::string& riga, std::string_view prompt) {
@@ -135,15 +133,16 @@ bool Politica::leggiRiga(std::string& riga, std::string_view prompt) {
   editor.inizia(prompt, colonne(), schermo);
   for (;;) {
     EditorDiRiga::Esito esito = EditorDiRiga::Esito::continua;
-    if (!parole.empty()) {
+    if (const std::string_view pendenti = paroleDaDare(); !pendenti.empty()) {
       // Lines typed or pasted ahead answer now, shown as if typed now.
-      const std::size_t fine = parole.find('\n');
-      editor.incolla(std::string_view(parole).substr(0, fine), schermo);
-      if (fine == std::string::npos) {
+      const std::size_t fine = pendenti.find('\n');
+      editor.incolla(pendenti.substr(0, fine), schermo);
+      if (fine == std::string_view::npos) {
         parole.clear();
+        paroleDate = 0;
         continue;
       }
-      parole.erase(0, fine + 1);
+      paroleDate += fine + 1;
       esito = editor.premi(tasto::Tasto{tasto::Tipo::controllo, U'\r'}, schermo);
     } else {
       if (ingresso.vuoto()) {
@@ -175,7 +174,7 @@ bool Politica::leggiRiga(std::string& riga, std::string_view prompt) {
         [[fallthrough]];
       case EditorDiRiga::Esito::riga:
         mostra(schermo);
-        riga = editor.riga();
+        riga = editor.prendiRiga();
         riga += '\n';
         return true;
     }

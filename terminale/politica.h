@@ -15,7 +15,6 @@
 #include <optional>
 #include <string>
 #include <string_view>
-#include <vector>
 
 #include "terminale/editore.h"
 #include "terminale/ingresso.h"
@@ -56,11 +55,23 @@ class Politica {
 
  private:
   void aggiungiParole(std::string_view testo);
-  // The first key and whatever comes with it.
-  std::vector<Ingresso::Pezzo> raffica(Ingresso::Pezzo primo);
-  // The choice those pieces make, if any; pasted text goes to `parole`.
-  // `soloParole`: the pieces belong to pasted text before them.
-  std::optional<char> giudica(const std::vector<Ingresso::Pezzo>& arrivo, bool soloParole);
+  // What a burst holds, taken piece by piece: its text in case it proves
+  // to be pasted, and the choice it makes otherwise.
+  struct Raffica {
+    void accogli(const Ingresso::Pezzo& pezzo);
+    std::string testo;
+    std::size_t tasti = 0;
+    bool conACapo = false;
+    bool conIncollato = false;
+    std::optional<char> scelta;
+  };
+  // The first key and whatever comes with it: the choice they make, if
+  // any; pasted text goes to `parole`. `soloParole`: they belong to pasted
+  // text before them.
+  std::optional<char> giudica(Ingresso::Pezzo primo, bool soloParole);
+  [[nodiscard]] std::string_view paroleDaDare() const {
+    return std::string_view(parole).substr(paroleDate);
+  }
   // Writes what the line editor asked for, in one write.
   void mostra(std::string& schermo);
   [[nodiscard]] std::size_t colonne() const;
@@ -69,7 +80,9 @@ class Politica {
   Ingresso ingresso;
   EditorDiRiga editor;
   // Text typed or pasted ahead, for the next questions; lines end in LF.
+  // The first `paroleDate` bytes were given already.
   std::string parole;
+  std::size_t paroleDate = 0;
   bool crInSospeso = false;  // the last text ended in CR: an LF after it is the same line end
   // Until when a piece without line end continues the words before it: a
   // pasted line cut in two gets as long as the bytes of one key.

@@ -51,7 +51,7 @@ void verifica(const std::vector<Caso>& casi) {
       if (esito == EditorDiRiga::Esito::continua) {
         continue;
       }
-      righe.push_back(esito == EditorDiRiga::Esito::fine ? "<fine>" : editor.riga());
+      righe.push_back(esito == EditorDiRiga::Esito::fine ? "<fine>" : editor.prendiRiga());
       if (esito == EditorDiRiga::Esito::rigaPoiFine) {
         righe.emplace_back("<fine>");
       }
@@ -238,7 +238,7 @@ TEST(Editore, IlTestoIncollatoEntraComeLettere) {
   editor.premi(tasto::decodifica("\x01"), schermo);
   editor.incolla("x", schermo);
   ASSERT_EQ(editor.premi(tasto::decodifica("\r"), schermo), EditorDiRiga::Esito::riga);
-  EXPECT_EQ(editor.riga(), "xAnna B[31m");
+  EXPECT_EQ(editor.prendiRiga(), "xAnna B[31m");
 }
 
 // The column the output has reached, which the editor's first row starts
