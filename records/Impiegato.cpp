@@ -3,6 +3,7 @@
 #include "records/Impiegato.h"
 
 #include <algorithm>
+#include <array>
 #include <charconv>
 #include <cstdint>
 #include <cstdlib>
@@ -122,7 +123,7 @@ class Decimale {
  public:
   void aggiungi(char c) {
     if (c == '.') {
-      ++punti;  // a second dot ends the number
+      punti = std::min(punti + 1, 2);  // a second dot ends the number
     } else if (!cifra(c)) {
       soloCifreEPunti = false;
     } else if (punti < 2) {
@@ -187,6 +188,15 @@ double Decimale::valore() const {
   }
 #endif
   return valore;
+}
+
+// A number as the display shows it: six significant digits, as "%g" does,
+// the same with every C library and locale.
+std::string comeNumero(double valore) {
+  std::array<char, 32> testo{};
+  const auto esito = std::to_chars(testo.data(), testo.data() + testo.size(), valore,
+                                   std::chars_format::general, 6);
+  return {testo.data(), esito.ptr};
 }
 
 }  // namespace
@@ -261,5 +271,5 @@ std::string Impiegato::visibile(const std::string& testo) {
 void Impiegato::outImp() const {
   std::cout << "\n\tnome : " << visibile(nome) << "\tcognome : " << visibile(cognome)
             << "\n\teta' : " << eta << "\tdipartimento : " << visibile(dipartimento)
-            << "\n\tstipendio : " << static_cast<double>(stipendio);
+            << "\n\tstipendio : " << comeNumero(stipendio);
 }

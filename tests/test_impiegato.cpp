@@ -233,6 +233,8 @@ TEST(Visualizzazione, IByteDiControlloSiVedonoENonComandanoIlTerminale) {
        "A\x9b"
        "2J\xff\xc3",
        "AM-^[2JM-^?M-C"},
+      {"forme troppo lunghe e surrogati, byte per byte", "A\xe0\x80\xaf\xed\xa0\x80",
+       "AM-`M-^@M-/M-mM- M-^@"},
       {"stampabili come sono", "~^!@", "~^!@"},
   };
   for (const auto& caso : casi) {
