@@ -71,7 +71,7 @@ int main() {
     menuPrincipale();
     terminale::chiudi();
   } catch (const terminale::Guasto& guasto) {
-    return terminale::termina(guasto.what());
+    return terminale::termina(guasto);
   }
   return 0;
 }

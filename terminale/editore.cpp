@@ -411,7 +411,10 @@ void EditorDiRiga::incolla(std::string_view incollato, std::string& schermo) {
   inserisci(pulito, schermo);
 }
 
-void EditorDiRiga::ridisegna(std::size_t colonne_, std::string& schermo) {
+void EditorDiRiga::ridisegna(std::size_t colonne_, bool alPosto, std::string& schermo) {
+  if (alPosto && qui.riga > 0) {
+    sequenza<'A'>(schermo, qui.riga);
+  }
   colonne = std::max(colonne_, kColonneMinime);
   cambiatoDa(0);
   schermo += '\r';

@@ -66,10 +66,11 @@ class EditorDiRiga {
   // no line end: the caller finishes the line with Enter.
   void incolla(std::string_view incollato, std::string& schermo);
 
-  // Draws the prompt and the line being typed again, from the start of the
-  // cursor's row, on a terminal `colonne` wide: after the program was
-  // stopped and brought back, when the shell has written below them.
-  void ridisegna(std::size_t colonne, std::string& schermo);
+  // Draws the prompt and the line being typed again on a terminal `colonne`
+  // wide: `alPosto`, over themselves, from the line's first row (the window
+  // changed size, or nobody wrote meanwhile); else from the start of the
+  // cursor's row (the shell has written below them).
+  void ridisegna(std::size_t colonne, bool alPosto, std::string& schermo);
 
   // The finished line, without its line end.
   // Hands the finished line over, without its line end; the editor keeps

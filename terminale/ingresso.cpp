@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <string_view>
+#include <utility>
 
 namespace terminale {
 namespace {
@@ -20,19 +21,16 @@ bool Ingresso::riempi(Orologio::time_point entro) {
   arrivo.byte.erase(0, dato);
   dato = 0;
   const piattaforma::Lettura esito = leggiTastiera(arrivo, entro);
-  if (esito == piattaforma::Lettura::ripreso) {
-    fuRipreso = true;
-  }
+  fuRipreso = fuRipreso || esito == piattaforma::Lettura::ripreso;
+  fuDaRidisegnare = fuDaRidisegnare || esito == piattaforma::Lettura::daRidisegnare;
   return esito == piattaforma::Lettura::letto;
 }
 
 bool Ingresso::subito() { return !vuoto() || riempi(adesso()); }
 
-bool Ingresso::ripreso() {
-  const bool era = fuRipreso;
-  fuRipreso = false;
-  return era;
-}
+bool Ingresso::ripreso() { return std::exchange(fuRipreso, false); }
+
+bool Ingresso::daRidisegnare() { return std::exchange(fuDaRidisegnare, false); }
 
 std::optional<Ingresso::Pezzo> Ingresso::testoIncollato() {
   const std::string_view resto = daDare();

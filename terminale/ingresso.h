@@ -58,8 +58,12 @@ class Ingresso {
   // True when everything read has been handed out.
   [[nodiscard]] bool vuoto() const { return daDare().empty() && arrivo.tasti.empty(); }
 
-  // True once after the program was stopped and brought back during a read.
+  // True once after the program was stopped and brought back during a read
+  // and the terminal was used meanwhile.
   bool ripreso();
+  // True once after a read found the line to be drawn again where it
+  // stands (the window changed size, or a stop nobody saw).
+  bool daRidisegnare();
 
  private:
   // Reads more; false when the time ran out.
@@ -80,6 +84,7 @@ class Ingresso {
   std::size_t dato = 0;        // bytes of arrivo.byte already handed out
   bool inIncolla = false;
   bool fuRipreso = false;
+  bool fuDaRidisegnare = false;
   // Until when bytes that follow a lone Esc are the rest of its sequence.
   std::optional<Orologio::time_point> escFinoA;
 };

@@ -23,17 +23,17 @@ using Orologio = std::chrono::steady_clock;
 inline constexpr Orologio::time_point kSenzaLimite = Orologio::time_point::max();
 
 // The console failed under the program: the terminal has gone, or output
-// cannot be written. It travels up to main, which puts the terminal back,
-// says so and ends with status 1.
+// cannot be written. It says what failed; it travels up to main, which
+// puts the terminal back, has the layer say so and ends with status 1.
 class Guasto : public std::runtime_error {
  public:
-  using std::runtime_error::runtime_error;
+  enum class Cosa {
+    terminale,  // the terminal has gone, or refuses to be read or set
+    uscita,     // standard output cannot be written
+  };
+  explicit Guasto(Cosa cosa_) : std::runtime_error("guasto della console"), cosa(cosa_) {}
+  Cosa cosa;
 };
-
-// What the program says on standard error for each failure.
-inline constexpr const char* kTerminalePerso = "\n\tpersonale: il terminale non risponde piu'!!\n";
-inline constexpr const char* kUscitaImpossibile =
-    "\n\tpersonale: impossibile scrivere l'uscita!!\n";
 
 namespace piattaforma {
 
@@ -45,9 +45,13 @@ struct Arrivo {
 };
 
 enum class Lettura {
-  letto,    // bytes or keys were appended
-  scaduto,  // the time ran out first
-  ripreso,  // the program was stopped and brought back meanwhile
+  letto,          // bytes or keys were appended
+  scaduto,        // the time ran out first
+  ripreso,        // stopped and brought back, and the terminal was used meanwhile:
+                  // what the program showed is to be drawn again, anew
+  daRidisegnare,  // the window changed size, or the program was stopped and
+                  // brought back with nobody touching the terminal: the
+                  // current line is to be drawn again where it stands
 };
 
 // Opens the keyboard and makes sure every way out puts the terminal back.

@@ -65,7 +65,10 @@ char Politica::attendiTasto() {
   for (;;) {
     m.prendi();
     std::optional<Ingresso::Pezzo> primo = ingresso.prossimo(kSenzaLimite);
-    static_cast<void>(ingresso.ripreso());
+    static_cast<void>(ingresso.daRidisegnare());
+    if (ingresso.ripreso()) {
+      m.ridisegnaSchermo();  // brought back: what was on the screen, at once
+    }
     if (!primo || primo->restoDiEsc) {
       continue;  // the rest of an Esc already taken is no key
     }
@@ -151,7 +154,10 @@ bool Politica::leggiRiga(std::string& riga, std::string_view prompt) {
       m.prendi();
       std::optional<Ingresso::Pezzo> pezzo = ingresso.prossimo(kSenzaLimite);
       if (ingresso.ripreso()) {
-        editor.ridisegna(colonne(), schermo);
+        editor.ridisegna(colonne(), false, schermo);
+      }
+      if (ingresso.daRidisegnare()) {
+        editor.ridisegna(colonne(), true, schermo);
       }
       if (!pezzo) {
         continue;

@@ -36,6 +36,9 @@ class Politica {
     std::function<void()> prendi;          // takes the terminal, if not yet taken
     std::function<std::size_t()> colonne;  // 0: the terminal cannot tell
     bool ctrlZFineIngresso = false;        // Ctrl-Z then Enter ends input
+    // Draws again what the program showed since the screen was last
+    // cleared, after the terminal was used by others meanwhile.
+    std::function<void()> ridisegnaSchermo = [] {};
   };
 
   explicit Politica(Meccanismo meccanismo);

@@ -20,14 +20,30 @@ namespace {
 constexpr std::size_t kRigaMassima = 4096;
 // Output held before it is written even without a flush.
 constexpr std::size_t kBloccoMassimo = 1 << 16;
+// The most of a screen kept to draw it again after a stop; a longer one is
+// left as the shell left it.
+constexpr std::size_t kSchermataMassima = 1 << 16;
+
+// What was written on the terminal since the screen was last cleared.
+struct Schermata {
+  std::string testo;
+  bool intera = true;  // all of it is in `testo`
+};
 
 // Standard output: written at each flush, in one write. A write that fails
 // throws Guasto, which std::cout passes on (its exceptions include badbit).
 // On the terminal, the current line is followed so that a question's line
-// knows its column.
+// knows its column, and the screen since its clearing, to draw it again.
 class Uscita final : public std::streambuf {
  public:
-  Uscita(std::string& riga_, bool sulTerminale_) : riga(riga_), sulTerminale(sulTerminale_) {}
+  Uscita(std::string& riga_, Schermata& schermata_, bool sulTerminale_)
+      : riga(riga_), schermata(schermata_), sulTerminale(sulTerminale_) {}
+
+  // Writes the clearing sequence, and notes that the screen starts there.
+  void pulisci() {
+    pulitoDa = dati.size();
+    xsputn(kSequenzaPulisci.data(), static_cast<std::streamsize>(kSequenzaPulisci.size()));
+  }
 
  protected:
   int_type overflow(int_type c) override {
@@ -52,15 +68,25 @@ class Uscita final : public std::streambuf {
       const bool scritto = piattaforma::scriviUscitaStandard(dati);
       dati.clear();
       if (!scritto) {
-        throw Guasto(kUscitaImpossibile);
+        throw Guasto(Guasto::Cosa::uscita);
       }
     }
     return 0;
   }
 
  private:
-  // Keeps what is written after the last line break.
+  // Keeps what is written after the last line break, and since the last
+  // clearing.
   void segui() {
+    if (pulitoDa != std::string::npos) {
+      schermata = {dati.substr(pulitoDa), true};
+      pulitoDa = std::string::npos;
+    } else if (schermata.intera) {
+      schermata.testo += dati;
+    }
+    if (schermata.testo.size() > kSchermataMassima) {
+      schermata = {{}, false};
+    }
     const std::size_t aCapo = dati.rfind('\n');
     if (aCapo == std::string::npos) {
       riga += dati;
@@ -73,7 +99,9 @@ class Uscita final : public std::streambuf {
   }
 
   std::string dati;
+  std::size_t pulitoDa = std::string::npos;  // where in `dati` the last clearing is
   std::string& riga;
+  Schermata& schermata;
   bool sulTerminale;
 };
 
@@ -133,8 +161,9 @@ class Strato {
   Strato()
       : politica(Politica::Meccanismo{piattaforma::leggiTastiera, Orologio::now,
                                       piattaforma::scriviTerminale, piattaforma::prendi,
-                                      piattaforma::colonne, piattaforma::ctrlZFineIngresso()}),
-        uscita(rigaCorrente, piattaforma::uscitaSulTerminale()),
+                                      piattaforma::colonne, piattaforma::ctrlZFineIngresso(),
+                                      [this] { ridisegnaSchermo(); }}),
+        uscita(rigaCorrente, schermata, piattaforma::uscitaSulTerminale()),
         righe(leggiRigaDalTerminale),
         coutTrovato(std::cout.rdbuf()),
         cinTrovato(std::cin.rdbuf()) {
@@ -168,12 +197,27 @@ class Strato {
     rigaCorrente.clear();
     return true;
   }
-  void azzeraRiga() { rigaCorrente.clear(); }
+  void pulisci() {
+    if (std::cout.rdbuf() == &uscita) {
+      uscita.pulisci();
+    } else {
+      std::cout << kSequenzaPulisci;
+    }
+    rigaCorrente.clear();
+  }
 
  private:
   Politica politica;
-  // What standard output has written on the terminal's current line.
+  void ridisegnaSchermo() {
+    if (schermata.intera && !schermata.testo.empty()) {
+      piattaforma::scriviTerminale(schermata.testo);
+    }
+  }
+
+  // What standard output has written on the terminal's current line, and
+  // since the screen was cleared.
   std::string rigaCorrente;
+  Schermata schermata;
 
   Uscita uscita;
   RigheDalTerminale righe;
@@ -200,10 +244,7 @@ bool apri() {
   return true;
 }
 
-void pulisci() {
-  std::cout << kSequenzaPulisci;
-  strato().azzeraRiga();
-}
+void pulisci() { strato().pulisci(); }
 
 char attendiTasto() { return strato().attendiTasto(); }
 
@@ -213,7 +254,11 @@ void chiudi() {
   strato().rimettiFlussi();
 }
 
-int termina(const char* messaggio) noexcept {
+int termina(const Guasto& guasto) noexcept {
+  // What the user reads for each failure.
+  const char* messaggio = guasto.cosa == Guasto::Cosa::uscita
+                              ? "\n\tpersonale: impossibile scrivere l'uscita!!\n"
+                              : "\n\tpersonale: il terminale non risponde piu'!!\n";
   piattaforma::rilascia();
   strato().rimettiFlussi();
   std::cerr << messaggio;

@@ -51,9 +51,9 @@ inline constexpr std::string_view kSequenzaPulisci = "\x1b[H\x1b[2J";
 // The normal end: flushes std::cout and puts the terminal back.
 void chiudi();
 
-// After a failure: puts the terminal back, says `messaggio` on standard
-// error and gives the exit status, 1.
-[[nodiscard]] int termina(const char* messaggio) noexcept;
+// After a failure: puts the terminal back, says on standard error what
+// failed and gives the exit status, 1.
+[[nodiscard]] int termina(const Guasto& guasto) noexcept;
 
 }  // namespace terminale
 

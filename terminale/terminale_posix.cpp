@@ -10,7 +10,11 @@
 
 #include <fcntl.h>
 #include <sys/ioctl.h>
+#if defined(__APPLE__)
 #include <sys/select.h>
+#else
+#include <poll.h>
+#endif
 #include <termios.h>
 #include <unistd.h>
 
@@ -55,6 +59,47 @@ termios nostre{};
 volatile std::sig_atomic_t preso = 0;
 volatile std::sig_atomic_t daRiprendere = 0;
 volatile std::sig_atomic_t ripreso = 0;
+volatile std::sig_atomic_t daRidisegnare = 0;
+// The self-pipe: a handler writes a byte, which wakes the wait at once even
+// when the signal came just before it.
+std::array<int, 2> sveglia{-1, -1};
+
+void svegliaIlLettore() noexcept {
+  const char byte = 0;
+  // A full pipe already wakes the wait: nothing to do when this write fails.
+  if (write(sveglia[1], &byte, 1) < 0) {
+    return;
+  }
+}
+
+// Every signal the layer handles, held back while the settings found are
+// read or put back, so that no handler touches them meanwhile.
+class SegnaliTrattenuti {
+ public:
+  SegnaliTrattenuti() noexcept;
+  ~SegnaliTrattenuti() { sigprocmask(SIG_SETMASK, &prima, nullptr); }
+  SegnaliTrattenuti(const SegnaliTrattenuti&) = delete;
+  SegnaliTrattenuti& operator=(const SegnaliTrattenuti&) = delete;
+
+ private:
+  sigset_t prima{};
+};
+
+SegnaliTrattenuti::SegnaliTrattenuti() noexcept {
+  sigset_t trattenuti{};
+  sigemptyset(&trattenuti);
+  for (const int segnale : kTerminano) {
+    sigaddset(&trattenuti, segnale);
+  }
+#ifdef SIGRTMIN
+  for (int segnale = SIGRTMIN; segnale <= SIGRTMAX; ++segnale) {
+    sigaddset(&trattenuti, segnale);
+  }
+#endif
+  sigaddset(&trattenuti, SIGTSTP);
+  sigaddset(&trattenuti, SIGCONT);
+  sigprocmask(SIG_BLOCK, &trattenuti, &prima);
+}
 
 // Writes all of `byte`; false when it could not. Async-signal-safe.
 bool scriviTutto(int fd, std::string_view byte) noexcept {
@@ -80,14 +125,18 @@ bool uguali(const termios& a, const termios& b) noexcept {
 
 // Keeps the settings the terminal has now as those to put back, unless
 // they are still the program's own (stopped and continued with nobody
-// touching the terminal meanwhile). Async-signal-safe.
-bool leggiTrovate() noexcept {
+// touching the terminal meanwhile: `intatto` says so). Async-signal-safe.
+bool leggiTrovate(bool* intatto = nullptr) noexcept {
   termios attuali{};
   if (tcgetattr(fdTerminale, &attuali) != 0) {
     return false;
   }
-  if (!uguali(attuali, nostre)) {
+  const bool nostreAncora = uguali(attuali, nostre);
+  if (!nostreAncora) {
     trovate = attuali;
+  }
+  if (intatto != nullptr) {
+    *intatto = nostreAncora;
   }
   return true;
 }
@@ -160,6 +209,14 @@ void allaSospensione(int segnale) {
   errno = errnoSalvato;
 }
 
+// The window changed size: the wait wakes and the line is drawn again.
+void allaRidimensione(int /*segnale*/) {
+  const int errnoSalvato = errno;
+  daRidisegnare = 1;
+  svegliaIlLettore();
+  errno = errnoSalvato;
+}
+
 // Continued after any stop (Ctrl-Z, or SIGSTOP from a debugger or kill): in
 // the foreground the settings are read again, as the shell has left them,
 // and the own mode set; in the background the next read says so, and the
@@ -169,10 +226,18 @@ void allaRipresa(int /*segnale*/) {
   if (preso != 0 || daRiprendere != 0) {
     preso = 0;
     daRiprendere = 1;
-    if (inPrimoPiano() && leggiTrovate() && modoProprio()) {
+    bool intatto = false;
+    if (inPrimoPiano() && leggiTrovate(&intatto) && modoProprio()) {
       daRiprendere = 0;
     }
-    ripreso = 1;
+    // Nobody touched the terminal (kill -STOP, then -CONT): the screen is
+    // as the program left it. Else the shell wrote on it meanwhile.
+    if (intatto && daRiprendere == 0) {
+      daRidisegnare = 1;
+    } else {
+      ripreso = 1;
+    }
+    svegliaIlLettore();
   }
   errno = errnoSalvato;
 }
@@ -203,7 +268,7 @@ void attendiPrimoPiano() {
     // SIGTTOU until the shell brings it back; a job that no shell can bring
     // back (orphaned) is refused the terminal instead.
     if (tcdrain(fdTerminale) != 0 && errno != EINTR) {
-      throw Guasto(kTerminalePerso);
+      throw Guasto(Guasto::Cosa::terminale);
     }
     if (!inPrimoPiano()) {
       kill(0, SIGTTOU);
@@ -216,29 +281,51 @@ void attendiPrimoPiano() {
 // Waits for the terminal to have bytes until `entro`: 1 when it has, 0 when
 // the time ran out, -1 when a signal came.
 int attendiByte(Orologio::time_point entro) {
+  const bool conLimite = entro != kSenzaLimite;
+  const auto us =
+      conLimite
+          ? std::chrono::duration_cast<std::chrono::microseconds>(entro - Orologio::now()).count()
+          : 0;
+#if defined(__APPLE__)
+  // select(), not poll(): macOS cannot poll a terminal.
+  if (fdTerminale >= FD_SETSIZE || sveglia[0] >= FD_SETSIZE) {
+    throw Guasto(Guasto::Cosa::terminale);
+  }
   fd_set pronti;
   FD_ZERO(&pronti);
   FD_SET(fdTerminale, &pronti);
+  FD_SET(sveglia[0], &pronti);
   timeval resto{};
-  const bool conLimite = entro != kSenzaLimite;
-  if (conLimite) {
-    const auto us =
-        std::chrono::duration_cast<std::chrono::microseconds>(entro - Orologio::now()).count();
-    resto.tv_sec = static_cast<time_t>(us > 0 ? us / 1000000 : 0);
-    resto.tv_usec = static_cast<suseconds_t>(us > 0 ? us % 1000000 : 0);
-  }
-  // select(), not poll(): macOS cannot poll a terminal.
-  const int esito =
-      select(fdTerminale + 1, &pronti, nullptr, nullptr, conLimite ? &resto : nullptr);
+  resto.tv_sec = static_cast<time_t>(us > 0 ? us / 1000000 : 0);
+  resto.tv_usec = static_cast<suseconds_t>(us > 0 ? us % 1000000 : 0);
+  const int esito = select(std::max(fdTerminale, sveglia[0]) + 1, &pronti, nullptr, nullptr,
+                           conLimite ? &resto : nullptr);
+  const bool svegliato = esito > 0 && FD_ISSET(sveglia[0], &pronti);
+  const bool byte = esito > 0 && FD_ISSET(fdTerminale, &pronti);
+#else
+  // poll(): any descriptor, however many the program inherited.
+  std::array<pollfd, 2> attesi{{{fdTerminale, POLLIN, 0}, {sveglia[0], POLLIN, 0}}};
+  const int esito = poll(attesi.data(), attesi.size(),
+                         conLimite ? static_cast<int>(us > 0 ? (us + 999) / 1000 : 0) : -1);
+  const bool svegliato = esito > 0 && attesi[1].revents != 0;
+  const bool byte = esito > 0 && attesi[0].revents != 0;
+#endif
   if (esito < 0 && errno != EINTR) {
-    throw Guasto(kTerminalePerso);
+    throw Guasto(Guasto::Cosa::terminale);
   }
-  return esito < 0 ? -1 : (esito > 0 ? 1 : 0);
+  if (svegliato) {
+    std::array<char, 64> scarto{};
+    while (read(sveglia[0], scarto.data(), scarto.size()) > 0) {
+    }
+    return -1;
+  }
+  return esito < 0 ? -1 : (byte ? 1 : 0);
 }
 
 // Appends what the terminal holds; false when a signal came first.
 bool leggiByte(std::string& byte) {
-  std::array<char, 4096> blocco{};
+  // Not cleared: read() fills what is used, and each key wait reads anew.
+  std::array<char, 4096> blocco;  // NOLINT(cppcoreguidelines-pro-type-member-init)
   const ssize_t n = read(fdTerminale, blocco.data(), blocco.size());
   if (n > 0) {
     byte.append(blocco.data(), static_cast<std::size_t>(n));
@@ -247,7 +334,7 @@ bool leggiByte(std::string& byte) {
   if (n < 0 && (errno == EINTR || errno == EAGAIN)) {
     return false;
   }
-  throw Guasto(kTerminalePerso);  // end of file or an error: the terminal hung up
+  throw Guasto(Guasto::Cosa::terminale);  // end of file or an error: the terminal hung up
 }
 
 }  // namespace
@@ -265,6 +352,13 @@ bool apri() {
   if (fdTerminale < 0) {
     return false;
   }
+  if (pipe(sveglia.data()) != 0) {
+    return false;
+  }
+  for (const int fd : sveglia) {
+    fcntl(fd, F_SETFD, FD_CLOEXEC);
+    fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) | O_NONBLOCK);
+  }
   termios prova{};
   if (tcgetattr(fdTerminale, &prova) != 0) {
     close(fdTerminale);
@@ -281,6 +375,7 @@ bool apri() {
 #endif
   installaSeNonIgnorato(SIGTSTP, allaSospensione);
   installa(SIGCONT, allaRipresa);
+  installa(SIGWINCH, allaRidimensione);
   // A pipe without reader is a write that failed, reported like any other.
   static_cast<void>(std::signal(SIGPIPE, SIG_IGN));
   return true;
@@ -296,13 +391,15 @@ void prendi() {
     return;
   }
   attendiPrimoPiano();
+  const SegnaliTrattenuti trattenuti;
   if (!leggiTrovate() || !modoProprio()) {
-    throw Guasto(kTerminalePerso);
+    throw Guasto(Guasto::Cosa::terminale);
   }
   daRiprendere = 0;
 }
 
 void rilascia() noexcept {
+  const SegnaliTrattenuti trattenuti;
   daRiprendere = 0;
   rimetti();
 }
@@ -314,6 +411,10 @@ Lettura leggiTastiera(Arrivo& arrivo, Orologio::time_point entro) {
     if (ripreso != 0 || preso == 0) {
       ripreso = 0;
       return Lettura::ripreso;
+    }
+    if (daRidisegnare != 0) {
+      daRidisegnare = 0;
+      return Lettura::daRidisegnare;
     }
     const int pronto = attendiByte(entro);
     if (pronto == 0) {
@@ -327,7 +428,7 @@ Lettura leggiTastiera(Arrivo& arrivo, Orologio::time_point entro) {
 
 void scriviTerminale(std::string_view byte) {
   if (!scriviTutto(fdTerminale, byte)) {
-    throw Guasto(kTerminalePerso);
+    throw Guasto(Guasto::Cosa::terminale);
   }
 }
 

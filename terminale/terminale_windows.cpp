@@ -20,6 +20,7 @@
 #include <windows.h>
 
 #include <algorithm>
+#include <csignal>
 #include <deque>
 #include <optional>
 #include <string>
@@ -56,6 +57,14 @@ void rimetti() noexcept {
 BOOL WINAPI allaChiusura(DWORD /*evento*/) {
   rimetti();
   return FALSE;
+}
+
+// abort(), as after memory runs out (std::bad_alloc uncaught): the modes
+// back first, then the default action ends the program.
+void allAbort(int segnale) {
+  rimetti();
+  static_cast<void>(std::signal(segnale, SIG_DFL));
+  static_cast<void>(std::raise(segnale));
 }
 
 struct Console {
@@ -165,6 +174,7 @@ bool apri() {
   schermo = CreateFileW(L"CONOUT$", GENERIC_READ | GENERIC_WRITE,
                         FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING, 0, nullptr);
   SetConsoleCtrlHandler(allaChiusura, TRUE);
+  static_cast<void>(std::signal(SIGABRT, allAbort));
   // The screen clears and the editor moves the cursor with VT sequences.
   if (GetConsoleMode(schermo, &schermoTrovato) != 0 &&
       SetConsoleMode(schermo, schermoTrovato | ENABLE_PROCESSED_OUTPUT |
@@ -187,7 +197,7 @@ void prendi() {
     return;
   }
   if (GetConsoleMode(tastiera, &tastieraTrovata) == 0) {
-    throw Guasto(kTerminalePerso);
+    throw Guasto(Guasto::Cosa::terminale);
   }
   InterlockedExchange(&preso, 1);
   // Keys one by one without echo; Ctrl-C still ends the program.
@@ -196,7 +206,7 @@ void prendi() {
        ~static_cast<DWORD>(ENABLE_LINE_INPUT | ENABLE_ECHO_INPUT | ENABLE_VIRTUAL_TERMINAL_INPUT)) |
       ENABLE_PROCESSED_INPUT;
   if (SetConsoleMode(tastiera, perTasti) == 0) {
-    throw Guasto(kTerminalePerso);
+    throw Guasto(Guasto::Cosa::terminale);
   }
 }
 
@@ -215,7 +225,7 @@ Lettura leggiTastiera(Arrivo& arrivo, Orologio::time_point entro) {
     }
     DWORD quanti = 0;
     if (esito != WAIT_OBJECT_0 || GetNumberOfConsoleInputEvents(tastiera, &quanti) == 0) {
-      throw Guasto(kTerminalePerso);
+      throw Guasto(Guasto::Cosa::terminale);
     }
     if (quanti == 0) {
       continue;
@@ -223,7 +233,7 @@ Lettura leggiTastiera(Arrivo& arrivo, Orologio::time_point entro) {
     std::vector<INPUT_RECORD> eventi(quanti);
     DWORD letti = 0;
     if (ReadConsoleInputW(tastiera, eventi.data(), quanti, &letti) == 0) {
-      throw Guasto(kTerminalePerso);
+      throw Guasto(Guasto::Cosa::terminale);
     }
     const std::size_t prima = arrivo.tasti.size();
     for (DWORD i = 0; i < letti; ++i) {
@@ -238,7 +248,7 @@ Lettura leggiTastiera(Arrivo& arrivo, Orologio::time_point entro) {
 
 void scriviTerminale(std::string_view byte) {
   if (!scriviSullaConsole(schermo, byte, console.restoEco)) {
-    throw Guasto(kTerminalePerso);
+    throw Guasto(Guasto::Cosa::terminale);
   }
 }
 

@@ -22,14 +22,17 @@ using terminale::piattaforma::Lettura;
 
 // One step of what the keyboard does.
 struct Passo {
-  enum class Tipo { byte, tasti, quiete, ripresa } tipo;
+  enum class Tipo { byte, tasti, quiete, ripresa, ridisegno } tipo;
   std::string byte{};
   int ms = 0;
   std::vector<tasto::Tasto> tasti{};  // whole keys, as the Windows console gives them
 };
 Passo byte(std::string testo) { return {Passo::Tipo::byte, std::move(testo)}; }
 Passo quiete(int ms) { return {Passo::Tipo::quiete, {}, ms}; }
+// Stopped and brought back after the shell used the terminal.
 Passo ripresa() { return {Passo::Tipo::ripresa, {}}; }
+// The window changed size, or a stop that nobody saw.
+Passo ridisegno() { return {Passo::Tipo::ridisegno, {}}; }
 // Keys pressed on the Windows console, each decoded from what a terminal
 // would send for it.
 Passo console(const std::vector<std::string>& sequenze) {
@@ -54,7 +57,7 @@ class Copione {
         // Quiet from here on: a wait with a deadline ends, one without
         // would last for ever.
         if (entro == terminale::kSenzaLimite) {
-          throw Guasto("fine del copione");
+          throw Guasto(Guasto::Cosa::terminale);
         }
         ora = std::max(ora, entro);
         return Lettura::scaduto;
@@ -72,6 +75,9 @@ class Copione {
         case Passo::Tipo::ripresa:
           passi.pop_front();
           return Lettura::ripreso;
+        case Passo::Tipo::ridisegno:
+          passi.pop_front();
+          return Lettura::daRidisegnare;
         case Passo::Tipo::quiete: {
           const auto fineQuiete = ora + std::chrono::milliseconds(passo.ms);
           if (entro == terminale::kSenzaLimite || fineQuiete <= entro) {
@@ -114,6 +120,9 @@ struct Caso {
   std::vector<Passo> copione;
   std::vector<Chiamata> chiamate;
   bool ctrlZFineIngresso = false;  // as on the Windows console
+  int colonne = 80;
+  std::string scritto{};  // what the terminal must have been sent, at the end
+  int schermiRidisegnati = 0;
 };
 
 void verifica(const std::vector<Caso>& casi) {
@@ -122,13 +131,16 @@ void verifica(const std::vector<Caso>& casi) {
     Copione copione(caso.copione);
     std::string terminale;
     int prese = 0;
+    int ridisegnati = 0;
+    int colonne = caso.colonne;
     Politica politica(Politica::Meccanismo{
         [&copione](terminale::piattaforma::Arrivo& a, Orologio::time_point entro) {
           return copione.leggi(a, entro);
         },
         [&copione] { return copione.adesso(); },
         [&terminale](std::string_view testo) { terminale += testo; }, [&prese] { ++prese; },
-        [] { return std::size_t{80}; }, caso.ctrlZFineIngresso});
+        [&colonne] { return static_cast<std::size_t>(colonne); }, caso.ctrlZFineIngresso,
+        [&ridisegnati] { ++ridisegnati; }});
     for (std::size_t i = 0; i < caso.chiamate.size(); ++i) {
       const Chiamata& chiamata = caso.chiamate[i];
       SCOPED_TRACE("chiamata " + std::to_string(i + 1));
@@ -155,6 +167,10 @@ void verifica(const std::vector<Caso>& casi) {
       }
     }
     EXPECT_GT(prese, 0) << "the policy takes the terminal before it reads";
+    EXPECT_EQ(ridisegnati, caso.schermiRidisegnati);
+    if (!caso.scritto.empty()) {
+      EXPECT_NE(terminale.find(caso.scritto), std::string::npos) << terminale;
+    }
   }
 }
 
@@ -247,9 +263,6 @@ TEST(Politica, UnaDomandaLeggeERiprende) {
       {"fermato e ripreso, la riga continua",
        {byte("An"), ripresa(), byte("na\r")},
        {riga("Anna")}},
-      {"fermato e ripreso a una attesa, il tasto conta",
-       {ripresa(), byte("3")},
-       {tasto('3'), finito()}},
   });
 }
 
@@ -311,6 +324,32 @@ TEST(Politica, SullaConsoleOgniTastoEIntero) {
       {"tasti incollati con un a capo sono parole",
        {console({"A", "n", "n", "a", "\r", "2"}), quiete(1000), console({"1"})},
        {tasto('1'), riga("Anna")}},
+  });
+}
+
+TEST(Politica, RipresoORidimensionatoDisegnaDiNuovo) {
+  verifica({
+      {"ripreso a una attesa: lo schermo subito, senza aspettare un tasto",
+       {ripresa(), byte("3")},
+       {tasto('3'), finito()},
+       false,
+       80,
+       "",
+       1},
+      {"ripreso a una domanda: la domanda e la riga di nuovo, sotto",
+       {byte("Anna"), ripresa(), byte("\r")},
+       {riga("Anna")},
+       false,
+       80,
+       "\r\tnome : \x1b[JAnna"},
+      // "\tnome : " reaches column 15: the line wraps after 5 letters on a
+      // terminal 20 wide; drawn again where it stands, it starts one row up.
+      {"fermato senza che nessuno tocchi il terminale: al suo posto, dalla prima riga",
+       {byte("Anna Bianchi"), ridisegno(), byte("\r")},
+       {riga("Anna Bianchi")},
+       false,
+       20,
+       "\x1b[1A\r\tnome : \x1b[J"},
   });
 }
 

@@ -214,6 +214,27 @@ Sessione::Sessione(Opzioni opzioni_) : opzioni(std::move(opzioni_)) {
     if (opzioni.senzaIngresso) {
       close(STDIN_FILENO);
     }
+    if (opzioni.descrittoriEreditati > 0) {
+      rlimit aperti{};
+      getrlimit(RLIMIT_NOFILE, &aperti);
+      aperti.rlim_cur = aperti.rlim_max;
+      setrlimit(RLIMIT_NOFILE, &aperti);
+      // The start pipe past them, so that its closing at exec leaves no
+      // low number free; then every number below taken.
+      const int lontano = fcntl(avvio[1], F_DUPFD_CLOEXEC, opzioni.descrittoriEreditati + 1);
+      const int nulla = open("/dev/null", O_RDONLY);
+      if (lontano < 0 || nulla < 0) {
+        _exit(125);
+      }
+      close(avvio[1]);
+      avvio[1] = lontano;
+      // Those closed on exec too: none below may be free in the program.
+      for (int fd = 3; fd <= opzioni.descrittoriEreditati; ++fd) {
+        if (fd != nulla && dup2(nulla, fd) < 0) {
+          _exit(125);
+        }
+      }
+    }
     if (opzioni.limiteMemoria > 0) {
       const rlimit limite{opzioni.limiteMemoria, opzioni.limiteMemoria};
       setrlimit(RLIMIT_AS, &limite);

@@ -31,6 +31,9 @@ class Sessione {
     // on /dev/null; standard error to a descriptor (a pipe's end), if given.
     bool senzaTerminale = false;
     int erroriNellaPipe = -1;
+    // Descriptors the program inherits open, so that the ones it opens
+    // itself are numbered past this (past select()'s limit of 1024).
+    int descrittoriEreditati = 0;
     // The most address space the program may take, in bytes (0: no limit).
     std::size_t limiteMemoria = 0;
     // Start with the hangup signal ignored, as under nohup.

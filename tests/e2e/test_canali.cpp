@@ -5,6 +5,7 @@
 
 #include <fcntl.h>
 #include <signal.h>
+#include <sys/resource.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
@@ -344,6 +345,22 @@ TEST(Canali, LeParoleDaUnFileODaUnIngressoChiuso) {
     s.premi("e");
     EXPECT_TRUE(uscitoCon(s.attendiFine(), 0));
   }
+}
+
+TEST(Canali, OltreMilleDescrittoriEreditatiIlTerminaleFunziona) {
+  constexpr int kEreditati = 1100;
+  rlimit aperti{};
+  getrlimit(RLIMIT_NOFILE, &aperti);
+  if (aperti.rlim_max != RLIM_INFINITY && aperti.rlim_max < kEreditati + 64) {
+    GTEST_SKIP() << "this system allows " << aperti.rlim_max << " open descriptors at most";
+  }
+  Sessione::Opzioni opzioni;
+  opzioni.descrittoriEreditati = kEreditati;
+  Sessione s(opzioni);
+  s.premi("1");
+  s.attendi("\tnome : ");
+  s.digita("Anna Bianchi 50 Direzione 3000 Quadro\r");
+  mostraConfrontaEsci(s, managerMostrato(kAnna, "Quadro"));
 }
 
 }  // namespace
