@@ -136,6 +136,11 @@ Ingresso::Pezzo Ingresso::staccaTasto() {
     }
     n = tasto::lunghezza(daDare());
   }
+  // An Esc right before a paste's start marker is a key of its own: the
+  // marker is the paste's, never the rest of an Alt + key.
+  if (n > 1 && daDare().front() == kEsc && daDare().substr(1).starts_with(kInizioIncolla)) {
+    n = 1;
+  }
   std::string byte(daDare().substr(0, n));
   consuma(n);
   const tasto::Tasto decodificato = tasto::decodifica(byte);

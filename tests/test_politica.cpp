@@ -5,11 +5,10 @@
 
 #include <gtest/gtest.h>
 
-#include <chrono>
-#include <deque>
 #include <string>
 #include <vector>
 
+#include "copione.h"
 #include "terminale/politica.h"
 #include "terminale/tasto.h"
 
@@ -18,88 +17,6 @@ namespace {
 using terminale::Guasto;
 using terminale::Orologio;
 using terminale::Politica;
-using terminale::piattaforma::Lettura;
-
-// One step of what the keyboard does.
-struct Passo {
-  enum class Tipo { byte, tasti, quiete, ripresa, ridisegno } tipo;
-  std::string byte{};
-  int ms = 0;
-  std::vector<tasto::Tasto> tasti{};  // whole keys, as the Windows console gives them
-};
-Passo byte(std::string testo) { return {Passo::Tipo::byte, std::move(testo)}; }
-Passo quiete(int ms) { return {Passo::Tipo::quiete, {}, ms}; }
-// Stopped and brought back after the shell used the terminal.
-Passo ripresa() { return {Passo::Tipo::ripresa, {}}; }
-// The window changed size, or a stop that nobody saw.
-Passo ridisegno() { return {Passo::Tipo::ridisegno, {}}; }
-// Keys pressed on the Windows console, each decoded from what a terminal
-// would send for it.
-Passo console(const std::vector<std::string>& sequenze) {
-  Passo passo{Passo::Tipo::tasti, {}};
-  for (const std::string& s : sequenze) {
-    passo.tasti.push_back(tasto::decodifica(s));
-  }
-  return passo;
-}
-
-// The keyboard and the clock of a test. Bytes arrive at the time the
-// script has reached; a read with a deadline inside a quiet time takes
-// that time up to the deadline. After the script the keyboard is quiet for
-// ever: a read without a deadline then throws, as a terminal gone does.
-class Copione {
- public:
-  explicit Copione(std::vector<Passo> passi_) : passi(passi_.begin(), passi_.end()) {}
-
-  Lettura leggi(terminale::piattaforma::Arrivo& arrivati, Orologio::time_point entro) {
-    for (;;) {
-      if (passi.empty()) {
-        // Quiet from here on: a wait with a deadline ends, one without
-        // would last for ever.
-        if (entro == terminale::kSenzaLimite) {
-          throw Guasto(Guasto::Cosa::terminale);
-        }
-        ora = std::max(ora, entro);
-        return Lettura::scaduto;
-      }
-      Passo& passo = passi.front();
-      switch (passo.tipo) {
-        case Passo::Tipo::byte:
-          arrivati.byte += passo.byte;
-          passi.pop_front();
-          return Lettura::letto;
-        case Passo::Tipo::tasti:
-          arrivati.tasti.insert(arrivati.tasti.end(), passo.tasti.begin(), passo.tasti.end());
-          passi.pop_front();
-          return Lettura::letto;
-        case Passo::Tipo::ripresa:
-          passi.pop_front();
-          return Lettura::ripreso;
-        case Passo::Tipo::ridisegno:
-          passi.pop_front();
-          return Lettura::daRidisegnare;
-        case Passo::Tipo::quiete: {
-          const auto fineQuiete = ora + std::chrono::milliseconds(passo.ms);
-          if (entro == terminale::kSenzaLimite || fineQuiete <= entro) {
-            ora = fineQuiete;
-            passi.pop_front();
-            continue;
-          }
-          passo.ms -= static_cast<int>(
-              std::chrono::duration_cast<std::chrono::milliseconds>(entro - ora).count());
-          ora = std::max(ora, entro);
-          return Lettura::scaduto;
-        }
-      }
-    }
-  }
-
-  Orologio::time_point adesso() const { return ora; }
-
- private:
-  std::deque<Passo> passi;
-  Orologio::time_point ora{};
-};
 
 // What the program asks of the policy, and what it must get.
 struct Chiamata {
@@ -284,6 +201,10 @@ TEST(Politica, UnIncollatoNonAgisceMai) {
       {"un incollato la cui fine non arriva restituisce la tastiera",
        {byte(kInizioIncolla + "Anna"), quiete(600), byte("3")},
        {tasto('3'), finito()}},
+      // Found by the fuzzer: the marker was taken for the rest of an Alt + key.
+      {"un Esc subito prima di un incollato: l'incollato resta parole, nessuna scelta",
+       {byte("\x1b"), byte(kInizioIncolla + "idq\r" + kFineIncolla), quiete(1000), byte("1")},
+       {tasto('1'), riga("idq")}},
       {"un inizio battuto a mano dopo un Esc non apre un incollato",
        {byte("\x1b"), quiete(100), byte("[200~"), quiete(100), byte("3")},
        {tasto('\x1b'), tasto('3'), finito()}},
