@@ -201,10 +201,12 @@ TEST(Politica, UnIncollatoNonAgisceMai) {
       {"un incollato la cui fine non arriva restituisce la tastiera",
        {byte(kInizioIncolla + "Anna"), quiete(600), byte("3")},
        {tasto('3'), finito()}},
-      // Found by the fuzzer: the marker was taken for the rest of an Alt + key.
-      {"un Esc subito prima di un incollato: l'incollato resta parole, nessuna scelta",
-       {byte("\x1b"), byte(kInizioIncolla + "idq\r" + kFineIncolla), quiete(1000), byte("1")},
-       {tasto('1'), riga("idq")}},
+      // Found by the fuzzer: the marker was taken for the rest of an Alt + key,
+      // and the pasted letters after the first line end were keys.
+      {"un Esc subito prima di un incollato: l'incollato resta parole",
+       {byte("\x1b"), byte(kInizioIncolla + "idq\rans" + kFineIncolla), quiete(1000), byte("2"),
+        quiete(1000), byte("\r")},
+       {riga("idq"), tasto('2'), riga("ans")}},
       {"un inizio battuto a mano dopo un Esc non apre un incollato",
        {byte("\x1b"), quiete(100), byte("[200~"), quiete(100), byte("3")},
        {tasto('\x1b'), tasto('3'), finito()}},
