@@ -24,6 +24,8 @@ import select
 import sys
 import time
 
+from parole_lunghe import picco
+
 MENU = b"e - esci"
 INIZIO, FINE = b"\x1b[200~", b"\x1b[201~"
 RISPOSTE = b"Anna Bianchi 50 Direzione 3000 Quadro"
@@ -71,11 +73,7 @@ class Personale:
         self.visto = self.visto[self.visto.rindex(atteso) + len(atteso):]
 
     def picco_kb(self):
-        with open(f"/proc/{self.pid}/status") as stato:
-            for riga in stato:
-                if riga.startswith("VmHWM:"):
-                    return int(riga.split()[1])
-        raise RuntimeError("VmHWM non trovato")
+        return picco(self.pid)
 
     def cpu_s(self):
         """The processor time the program has used, user and system."""
