@@ -7,7 +7,9 @@
 
 namespace unicode {
 
-// The columns a character takes: 0 for combining marks and zero-width
+// The columns a character takes as xterm and libvterm draw it, from
+// Unicode's data (utf8proc's, with the terminals' own rules for spacing
+// marks and Hangul jamo): 0 for combining marks, zero-width and control
 // characters, 2 for wide East Asian letters and emoji, 1 for the rest.
 [[nodiscard]] std::size_t larghezza(char32_t carattere);
 

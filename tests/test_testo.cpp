@@ -5,6 +5,7 @@
 
 #include <string_view>
 
+#include "testo/larghezza.h"
 #include "testo/utf8.h"
 
 namespace {
@@ -46,6 +47,33 @@ TEST(Utf8, UnCarattereBenFormatoOppureNessuno) {
       EXPECT_EQ(codice, caso.codice);
       EXPECT_EQ(utf8::stampabile(codice), caso.stampabile);
     }
+  }
+}
+
+// Symbols that terminals draw two columns wide, marks that take none or
+// one: the rows that the width table once had wrong.
+TEST(Larghezza, ComeUnTerminaleLeDisegna) {
+  const struct {
+    const char* nome;
+    char32_t codice;
+    std::size_t colonne;
+  } casi[] = {
+      {"a", U'a', 1},
+      {"segno di spunta", U'\u2705', 2},
+      {"fulmine", U'\u26a1', 2},
+      {"clessidra", U'\u23f3', 2},
+      {"razzo", U'\U0001F680', 2},
+      {"faccina che si scioglie", U'\U0001FAE0', 2},
+      {"ideogramma", U'\u4e00', 2},
+      {"accento acuto combinante", U'\u0301', 0},
+      {"vocale thai sopra la riga", U'\u0e31', 0},
+      {"vocale devanagari che occupa la sua colonna", U'\u093f', 1},
+      {"vocale hangul che si unisce alla sillaba", U'\u1161', 0},
+      {"selettore di variante", U'\ufe0f', 0},
+      {"spazio di larghezza zero", U'\u200b', 0},
+  };
+  for (const auto& caso : casi) {
+    EXPECT_EQ(unicode::larghezza(caso.codice), caso.colonne) << caso.nome;
   }
 }
 
