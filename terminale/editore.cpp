@@ -221,11 +221,16 @@ void EditorDiRiga::dopoLaScrittura(std::string& schermo) {
 
 void EditorDiRiga::scriviDa(std::size_t da, std::string& schermo) {
   vai(punto(da), schermo);
+  const std::size_t prima = schermo.size();
   schermo.append(testo, std::min(da, testo.size()));
   if (segnoFine) {
     schermo += kSegnoFine;
   }
-  dopoLaScrittura(schermo);
+  // With nothing written the cursor already stands where the next letter
+  // goes; after a letter it may wait at the margin.
+  if (schermo.size() > prima) {
+    dopoLaScrittura(schermo);
+  }
   schermo += "\x1b[J";
   vai(punto(segnoFine ? testo.size() + kSegnoFine.size() : cursore), schermo);
 }
@@ -235,11 +240,16 @@ void EditorDiRiga::inserisci(std::string_view byte, std::string& schermo) {
     return;
   }
   const bool allaFine = cursore == testo.size();
-  const std::size_t da = cursore;
+  // A mark that joins the letter before it is drawn with that letter, which
+  // may stand on the row above the cursor.
+  char32_t primo = 0;
+  static_cast<void>(utf8::carattere(byte, 0, primo));
+  const bool siUnisce = cursore > 0 && unicode::larghezza(primo) == 0;
+  const std::size_t da = siUnisce ? precedente(cursore) : cursore;
   cambiatoDa(da);
   testo.insert(cursore, byte);
   cursore += byte.size();
-  if (allaFine) {
+  if (allaFine && !siUnisce) {
     // Typing at the end needs only the echo.
     schermo += byte;
     dopoLaScrittura(schermo);

@@ -142,7 +142,7 @@ class EditorDiRiga {
   bool segnoFine = false;  // Ctrl-Z typed: input ends after this line
   std::size_t colonnaIniziale = 0;
   // The narrowest terminal the line is laid out for; inizia() sets the width.
-  static constexpr std::size_t kColonneMinime = 2;
+  static constexpr std::size_t kColonneMinime = 1;
   std::size_t colonne = kColonneMinime;
   Punto qui{0, 0};                      // where the terminal's cursor is, from the line's first row
   mutable std::size_t piegatoFino = 0;  // testo[0, piegatoFino) ends at `piegato`

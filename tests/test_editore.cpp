@@ -228,6 +228,71 @@ TEST(Editore, UnaRigaCheVaACapoSiModificaAlSuoPosto) {
   verifica(casi);
 }
 
+TEST(Editore, AlMarginePerOgniLarghezzaCioCheSiVedeECioCheSiTiene) {
+  const std::string a30(30, 'A');
+  const std::vector<Caso> casi = {
+      // "\tnome : " ends at column 15 of 9: the line starts at column 6 of
+      // the second row, and "Ann" fills it.
+      {"9 colonne: la riga torna a riempire la sua riga",
+       unisci({lettere("Annx"), {kIndietro, kInvio}}),
+       {"Ann"},
+       "        n\nome : Ann\n        n\nome : #",
+       9},
+      {"45 colonne: una riga di A, poi y e indietro",
+       unisci({lettere(a30 + "y"), {kIndietro}, lettere("z"), {kInvio}}),
+       {a30 + "z"},
+       std::string("        nome : ") + a30 + "\nz\n        nome : #",
+       45},
+      {"un segno combinante dopo una riga piena non va a capo due volte",
+       unisci({lettere(a30), {"\xcc\x81"}, lettere("b"), {kInvio}}),
+       {a30 + "\xcc\x81"
+              "b"},
+       std::string("        nome : ") + a30 + "\xcc\x81\nb\n        nome : #",
+       45},
+      {"un simbolo largo che non entra al margine va alla riga seguente",
+       unisci({lettere(std::string(29, 'A')), {"\xe2\x9c\x85"}, lettere("b"), {kInvio}}),
+       {std::string(29, 'A') + "\xe2\x9c\x85"
+                               "b"},
+       std::string("        nome : ") + std::string(29, 'A') +
+           "\n\xe2\x9c\x85"
+           "b\n        nome : #",
+       45},
+      {"un simbolo largo fra due lettere, poi a sinistra",
+       unisci({lettere("a"),
+               {"\xe2\x9c\x85"},
+               lettere("b"),
+               {kSinistra, kSinistra},
+               lettere("X"),
+               {kInvio}}),
+       {"aX\xe2\x9c\x85"
+        "b"},
+       "        nome : aX\xe2\x9c\x85"
+       "b\n        nome : #",
+       80},
+      {"una riga di ideogrammi a capo, poi Home e una lettera",
+       unisci({{"\xe6\x97\xa5", "\xe6\x9c\xac", "\xe8\xaa\x9e", "\xe6\x97\xa5", "\xe6\x9c\xac"},
+               {"\x01"},
+               lettere("x"),
+               {kInvio}}),
+       {"x\xe6\x97\xa5\xe6\x9c\xac\xe8\xaa\x9e\xe6\x97\xa5\xe6\x9c\xac"},
+       "        nome : x\xe6\x97\xa5\xe6\x9c\xac\n\xe8\xaa\x9e\xe6\x97\xa5\xe6\x9c\xac\n        "
+       "nome : #",
+       20},
+      // One letter a row; the screen, 12 rows high, has scrolled past the first.
+      {"un terminale di una colonna",
+       unisci({lettere("Abc"), {kSinistra}, lettere("x"), {kInvio}}),
+       {"Abxc"},
+       "b\nx\nc\nn\no\nm\ne\n\n:\n\n\n#",
+       1},
+      {"un terminale di due colonne",
+       unisci({lettere("Abc"), {"\x01", kCanc, kInvio}}),
+       {"bc"},
+       " n\nom\ne\n:\nbc\n n\nom\ne\n:\n#",
+       2},
+  };
+  verifica(casi);
+}
+
 TEST(Editore, IlTestoIncollatoEntraComeLettere) {
   EditorDiRiga editor;
   std::string schermo;

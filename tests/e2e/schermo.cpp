@@ -7,8 +7,27 @@
 
 #include "attesi.h"
 
+#ifdef PERSONALE_VTERM
+#include <vterm.h>
+
+#include "testo/utf8.h"
+#endif
+
 Schermo::Schermo(std::size_t colonne_, std::size_t righe_)
-    : colonne(colonne_), righe(righe_), celle(righe_, std::vector<std::string>(colonne_, " ")) {}
+    : colonne(colonne_), righe(righe_), celle(righe_, std::vector<std::string>(colonne_, " ")) {
+#ifdef PERSONALE_VTERM
+  vterm = vterm_new(static_cast<int>(righe), static_cast<int>(colonne));
+  vterm_set_utf8(vterm, 1);
+  VTermScreen* schermo = vterm_obtain_screen(vterm);
+  vterm_screen_reset(schermo, 1);
+#endif
+}
+
+Schermo::~Schermo() {
+#ifdef PERSONALE_VTERM
+  vterm_free(vterm);
+#endif
+}
 
 void Schermo::aCapo() {
   if (riga + 1 < righe) {
@@ -72,6 +91,10 @@ void Schermo::sequenza(std::string_view parametri, char finale) {
 }
 
 void Schermo::scrivi(std::string_view byte) {
+#ifdef PERSONALE_VTERM
+  vterm_input_write(vterm, byte.data(), byte.size());
+  return;
+#endif
   std::string dati;
   dati.swap(inSospeso);
   dati.append(byte);
@@ -128,6 +151,33 @@ void Schermo::scrivi(std::string_view byte) {
 
 std::string Schermo::testo() const {
   std::vector<std::string> linee;
+#ifdef PERSONALE_VTERM
+  VTermScreen* schermo = vterm_obtain_screen(vterm);
+  for (int r = 0; r < static_cast<int>(righe); ++r) {
+    std::string linea;
+    for (int c = 0; c < static_cast<int>(colonne);) {
+      VTermScreenCell cella{};
+      vterm_screen_get_cell(schermo, VTermPos{r, c}, &cella);
+      if (cella.chars[0] == 0) {
+        linea += ' ';
+      }
+      for (int k = 0; k < VTERM_MAX_CHARS_PER_CELL && cella.chars[k] != 0; ++k) {
+        linea += utf8::codifica(cella.chars[k]);
+      }
+      c += cella.width > 0 ? cella.width : 1;
+    }
+    linea.erase(linea.find_last_not_of(' ') + 1);
+    linee.push_back(linea);
+  }
+  while (!linee.empty() && linee.back().empty()) {
+    linee.pop_back();
+  }
+  std::string uniti;
+  for (std::size_t k = 0; k < linee.size(); ++k) {
+    uniti += (k > 0 ? "\n" : "") + linee[k];
+  }
+  return uniti;
+#endif
   for (const auto& r : celle) {
     std::string linea;
     for (const auto& c : r) {

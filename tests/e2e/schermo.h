@@ -8,16 +8,25 @@
 #include <string_view>
 #include <vector>
 
+#ifdef PERSONALE_VTERM
+struct VTerm;
+#endif
+
 class Schermo {
  public:
   // Tall enough that nothing the tests show scrolls away.
   explicit Schermo(std::size_t colonne = 80, std::size_t righe = 200);
+  ~Schermo();
+  Schermo(const Schermo&) = delete;
+  Schermo& operator=(const Schermo&) = delete;
 
-  // Handles printable text (UTF-8 counted by characters), CR, LF, TAB, BS,
-  // and the CSI sequences A, B, C, D (cursor up, down, right, left),
-  // H (cursor home), J (erase display) and K (erase line); other sequences
-  // are skipped. A row is left for the next one when a character is
-  // written past its end, as terminals wrap.
+  // Where libvterm is installed, a real terminal emulator renders it, with
+  // Unicode's widths, combining marks and the pending wrap at the margin.
+  // Elsewhere (the tests under wine) a small model does: printable text
+  // (UTF-8 counted by characters), CR, LF, TAB, BS, and the CSI sequences
+  // A, B, C, D (cursor up, down, right, left), H (cursor home), J (erase
+  // display) and K (erase line); other sequences are skipped. A row is left
+  // for the next one when a character is written past its end.
   void scrivi(std::string_view byte);
 
   // The screen's lines, joined by '\n', with trailing blanks and trailing
@@ -35,6 +44,9 @@ class Schermo {
   std::size_t riga = 0;
   std::size_t colonna = 0;
   std::string inSospeso;  // an incomplete escape sequence or UTF-8 character
+#ifdef PERSONALE_VTERM
+  VTerm* vterm = nullptr;
+#endif
 };
 
 // What `testo` looks like on a fresh screen, lines ending at '\n', so that
