@@ -9,6 +9,7 @@
 
 #include "terminale/colonne.h"
 #include "testo/larghezza.h"
+#include "testo/lettere.h"
 #include "testo/utf8.h"
 
 namespace terminale {
@@ -155,29 +156,11 @@ void EditorDiRiga::partiDalPrompt(std::string& schermo) {
 }
 
 std::size_t EditorDiRiga::precedente(std::size_t i) const {
-  // Back over combining marks to the letter they belong to.
-  while (i > 0) {
-    --i;
-    char32_t c = 0;
-    const auto b = static_cast<unsigned char>(testo[i]);
-    if ((b & 0xC0U) != 0x80 && utf8::carattere(testo, i, c) > 0 && unicode::larghezza(c) > 0) {
-      return i;
-    }
-  }
-  return 0;
+  return i == 0 ? 0 : unicode::inizioLettera(testo, i);
 }
 
 std::size_t EditorDiRiga::seguente(std::size_t i) const {
-  char32_t c = 0;
-  i += std::max<std::size_t>(1, utf8::carattere(testo, i, c));
-  while (i < testo.size()) {
-    const std::size_t n = utf8::carattere(testo, i, c);
-    if (n == 0 || unicode::larghezza(c) > 0) {
-      break;
-    }
-    i += n;
-  }
-  return i;
+  return i < testo.size() ? unicode::fineLettera(testo, i) : i;
 }
 
 EditorDiRiga::Punto EditorDiRiga::punto(std::size_t indice) const {

@@ -57,8 +57,9 @@ class EditorDiRiga {
   //                                                "^Z", and input ends after
   //                                                the line; else ignored
   // Arrows, Home, End and Delete with a modifier, Alt + any key, and any
-  // other key are ignored: nothing of them enters the line. A character is a whole
-  // UTF-8 letter with the combining marks that follow it.
+  // other key are ignored: nothing of them enters the line. A character is
+  // a letter as a reader sees it (unicode::fineLettera): with its marks, an
+  // emoji with its skin tone or ZWJ sequence, a flag.
   Esito premi(const tasto::Tasto& premuto, std::string& schermo);
 
   // Inserts pasted text at the cursor. Tabs become spaces; control

@@ -1,11 +1,11 @@
 // The columns a character takes on a terminal, from the table generated
-// from Unicode's data (larghezza_dati.h, by genera_larghezza.py).
+// from Unicode's data (unicode_dati.h, by genera_unicode.py).
 
 #include "testo/larghezza.h"
 
 #include <algorithm>
 
-#include "testo/larghezza_dati.h"
+#include "testo/unicode_dati.h"
 
 namespace unicode {
 namespace {

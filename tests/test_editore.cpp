@@ -33,6 +33,9 @@ struct Caso {
   std::size_t colonne = 80;
   std::string prompt = "\tnome : ";
   bool ctrlZFineIngresso = true;  // as on the Windows console
+  // The screen is compared only where a terminal emulator renders it: the
+  // tests' own model knows no widths of emoji.
+  bool soloConEmulatore = false;
 };
 
 // Runs the keys through one editor. Each finished line is followed by the
@@ -62,14 +65,23 @@ void verifica(const std::vector<Caso>& casi) {
     Schermo terminale(caso.colonne, 12);
     terminale.scrivi(comeSulTerminale(inviato));
     EXPECT_EQ(righe, caso.righe);
+#ifndef PERSONALE_VTERM
+    if (caso.soloConEmulatore) {
+      continue;
+    }
+#endif
     EXPECT_EQ(terminale.testo(), caso.schermo);
   }
 }
 
+// One key for each character typed, as a terminal sends them.
 std::vector<std::string> lettere(const std::string& testo) {
   std::vector<std::string> tasti;
-  for (const char c : testo) {
-    tasti.emplace_back(1, c);
+  for (std::size_t i = 0; i < testo.size();) {
+    const auto b = static_cast<unsigned char>(testo[i]);
+    const std::size_t n = b < 0xC0 ? 1 : b < 0xE0 ? 2 : b < 0xF0 ? 3 : 4;
+    tasti.push_back(testo.substr(i, n));
+    i += n;
   }
   return tasti;
 }
@@ -289,6 +301,75 @@ TEST(Editore, AlMarginePerOgniLarghezzaCioCheSiVedeECioCheSiTiene) {
        {"bc"},
        " n\nom\ne\n:\nbc\n n\nom\ne\n:\n#",
        2},
+  };
+  verifica(casi);
+}
+
+TEST(Editore, UnaLetteraComeLaVedeChiLegge) {
+  const std::string pollice = "\xf0\x9f\x91\x8d";
+  const std::string carnagione = "\xf0\x9f\x8f\xbd";
+  const std::string italia = "\xf0\x9f\x87\xae\xf0\x9f\x87\xb9";
+  const std::string zwj = "\xe2\x80\x8d";
+  const std::string famiglia =
+      "\xf0\x9f\x91\xa8" + zwj + "\xf0\x9f\x91\xa9" + zwj + "\xf0\x9f\x91\xa7";
+  const std::string ka = "\xe0\xa4\x95";
+  const std::string vocaleI = "\xe0\xa4\xbf";
+  const std::string giamo = "\xe1\x84\x80\xe1\x85\xa1";
+  const std::string soloA = "        nome : a\n        nome : #";
+  const std::vector<Caso> casi = {
+      {"un pollice con la carnagione: a sinistra non si ferma dentro",
+       unisci({lettere("a"),
+               lettere(pollice + carnagione),
+               lettere("b"),
+               {kSinistra, kSinistra},
+               lettere("X"),
+               {kInvio}}),
+       {"aX" + pollice + carnagione + "b"},
+       "        nome : aX" + pollice + carnagione + "b\n        nome : #",
+       80,
+       "\tnome : ",
+       true,
+       true},
+      {"una bandiera si cancella intera",
+       unisci({lettere("a"), lettere(italia), {kIndietro, kInvio}}),
+       {"a"},
+       soloA,
+       80,
+       "\tnome : ",
+       true,
+       true},
+      {"una famiglia unita da ZWJ si cancella intera",
+       unisci({lettere("a"), lettere(famiglia), {kIndietro, kInvio}}),
+       {"a"},
+       soloA,
+       80,
+       "\tnome : ",
+       true,
+       true},
+      {"una lettera con due segni si cancella intera",
+       unisci({lettere("ae"), {"\xcc\x81", "\xcc\xa3", kIndietro, kInvio}}),
+       {"a"},
+       soloA,
+       80,
+       "\tnome : ",
+       true,
+       true},
+      {"una consonante devanagari con la sua vocale: una lettera",
+       unisci({lettere(ka + vocaleI), {kSinistra}, lettere("x"), {kInvio}}),
+       {"x" + ka + vocaleI},
+       "        nome : x" + ka + vocaleI + "\n        nome : #",
+       80,
+       "\tnome : ",
+       true,
+       true},
+      {"una sillaba hangul di jamo si cancella intera",
+       unisci({lettere("a"), lettere(giamo), {kIndietro, kInvio}}),
+       {"a"},
+       soloA,
+       80,
+       "\tnome : ",
+       true,
+       true},
   };
   verifica(casi);
 }
