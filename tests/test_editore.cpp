@@ -260,7 +260,10 @@ TEST(Editore, AlMarginePerOgniLarghezzaCioCheSiVedeECioCheSiTiene) {
        {a30 + "\xcc\x81"
               "b"},
        std::string("        nome : ") + a30 + "\xcc\x81\nb\n        nome : #",
-       45},
+       45,
+       "\tnome : ",
+       true,
+       true},
       {"un simbolo largo che non entra al margine va alla riga seguente",
        unisci({lettere(std::string(29, 'A')), {"\xe2\x9c\x85"}, lettere("b"), {kInvio}}),
        {std::string(29, 'A') + "\xe2\x9c\x85"
@@ -268,7 +271,10 @@ TEST(Editore, AlMarginePerOgniLarghezzaCioCheSiVedeECioCheSiTiene) {
        std::string("        nome : ") + std::string(29, 'A') +
            "\n\xe2\x9c\x85"
            "b\n        nome : #",
-       45},
+       45,
+       "\tnome : ",
+       true,
+       true},
       {"un simbolo largo fra due lettere, poi a sinistra",
        unisci({lettere("a"),
                {"\xe2\x9c\x85"},
@@ -280,7 +286,10 @@ TEST(Editore, AlMarginePerOgniLarghezzaCioCheSiVedeECioCheSiTiene) {
         "b"},
        "        nome : aX\xe2\x9c\x85"
        "b\n        nome : #",
-       80},
+       80,
+       "\tnome : ",
+       true,
+       true},
       {"una riga di ideogrammi a capo, poi Home e una lettera",
        unisci({{"\xe6\x97\xa5", "\xe6\x9c\xac", "\xe8\xaa\x9e", "\xe6\x97\xa5", "\xe6\x9c\xac"},
                {"\x01"},
@@ -289,7 +298,10 @@ TEST(Editore, AlMarginePerOgniLarghezzaCioCheSiVedeECioCheSiTiene) {
        {"x\xe6\x97\xa5\xe6\x9c\xac\xe8\xaa\x9e\xe6\x97\xa5\xe6\x9c\xac"},
        "        nome : x\xe6\x97\xa5\xe6\x9c\xac\n\xe8\xaa\x9e\xe6\x97\xa5\xe6\x9c\xac\n        "
        "nome : #",
-       20},
+       20,
+       "\tnome : ",
+       true,
+       true},
       // One letter a row; the screen, 12 rows high, has scrolled past the first.
       {"un terminale di una colonna",
        unisci({lettere("Abc"), {kSinistra}, lettere("x"), {kInvio}}),

@@ -468,6 +468,13 @@ void Sessione::segnala(int segnale) {
   kill(pid, segnale);
 }
 
+void Sessione::ridimensiona(unsigned short colonne, unsigned short righe) {
+  winsize finestra{};
+  finestra.ws_col = colonne;
+  finestra.ws_row = righe;
+  ioctl(master, TIOCSWINSZ, &finestra);  // the kernel tells the foreground job
+}
+
 void Sessione::chiudiTerminale() {
   close(master);
   master = -1;

@@ -106,6 +106,8 @@ class Sessione {
 
   // Sends a signal to the program (with comeLavoro, to its job).
   void segnala(int segnale);
+  // Changes the window's size, as a terminal emulator does.
+  void ridimensiona(unsigned short colonne, unsigned short righe);
   // Closes the terminal, as when its window is closed.
   void chiudiTerminale();
   // Waits for the program to end and returns its wait status.

@@ -80,4 +80,21 @@ TEST(Modifica, CtrlDSuUnaRigaVuotaFinisceLIngressoPerTuttaLaCorsa) {
   mostraConfrontaEsci(s, managerMostrato(vuoto, "", {vuoto}));
 }
 
+// A change of size, or a stop that nobody saw, draws the line again at
+// once, where it stands, without waiting for a key.
+TEST(Modifica, UnaFinestraRidimensionataRidisegnaLaRigaSubito) {
+  const std::string riga = "Anna Bianchi 50 Direzione 3000 Quadro " + std::string(30, 'x');
+  Sessione s;
+  s.premi("1");
+  s.attendi("\tnome : ");
+  s.digita(riga);  // wraps at 80 columns: the question takes 15
+  s.attendi(riga.substr(60));
+  s.ridimensiona(40, 24);
+  // From its first row, the question and the line again, for 40 columns.
+  s.attendi("\x1b[1A\r\tnome : \x1b[J");
+  s.attendi(riga);
+  s.digita("\r");
+  mostraConfrontaEsci(s, mostrato("Anna"));
+}
+
 }  // namespace
