@@ -59,27 +59,35 @@ std::optional<Ingresso::Pezzo> Ingresso::testoIncollato() {
   return pezzo;
 }
 
+std::optional<Ingresso::Pezzo> Ingresso::dallIncollato(Orologio::time_point entro, bool& scaduto) {
+  if (auto testo = testoIncollato()) {
+    return testo;
+  }
+  // Nothing at hand but what may begin the end marker. A paste whose end
+  // never comes (lost, or a start typed by hand) gives the keyboard back
+  // once the input is quiet.
+  const Orologio::time_point quiete = adesso() + std::chrono::milliseconds(kAttesaFineIncollaMs);
+  if (!riempi(std::min(entro, quiete))) {
+    if (adesso() < quiete) {
+      scaduto = true;
+      return std::nullopt;
+    }
+    inIncolla = false;
+    if (!daDare().empty()) {
+      Pezzo resto{true, std::string(daDare()), {}, false};
+      consuma(resto.byte.size());
+      return resto;
+    }
+  }
+  return std::nullopt;
+}
+
 std::optional<Ingresso::Pezzo> Ingresso::prossimo(Orologio::time_point entro) {
   for (;;) {
     if (inIncolla) {
-      if (auto testo = testoIncollato()) {
+      bool scaduto = false;
+      if (auto testo = dallIncollato(entro, scaduto); testo || scaduto) {
         return testo;
-      }
-      // Nothing at hand but what may begin the end marker. A paste whose
-      // end never comes (lost, or a start typed by hand) gives the keyboard
-      // back once the input is quiet.
-      const Orologio::time_point quiete =
-          adesso() + std::chrono::milliseconds(kAttesaFineIncollaMs);
-      if (!riempi(std::min(entro, quiete))) {
-        if (adesso() < quiete) {
-          return std::nullopt;
-        }
-        inIncolla = false;
-        if (!daDare().empty()) {
-          Pezzo resto{true, std::string(daDare()), {}, false};
-          consuma(resto.byte.size());
-          return resto;
-        }
       }
       continue;
     }

@@ -74,6 +74,9 @@ class Ingresso {
   }
   void consuma(std::size_t n) { dato += n; }
   std::optional<Pezzo> testoIncollato();
+  // Inside a paste: its next piece; nothing with `scaduto` set when the
+  // time ran out first, nothing alone when the paste has ended.
+  std::optional<Pezzo> dallIncollato(Orologio::time_point entro, bool& scaduto);
   // The next key press in the bytes at hand, which are not empty; reads on
   // while its bytes come in time.
   Pezzo staccaTasto();

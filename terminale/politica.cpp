@@ -40,7 +40,7 @@ std::size_t Politica::colonne() const {
   return misura == 0 ? kColonneSenzaMisura : misura;
 }
 
-void Politica::mostra(std::string& schermo) {
+void Politica::mostra(std::string& schermo) const {
   if (!schermo.empty()) {
     m.scriviTerminale(schermo);
     schermo.clear();
@@ -84,7 +84,7 @@ char Politica::attendiTasto() {
     const bool soloParole =
         m.adesso() < incollatoFinoA || (!pendenti.empty() && pendenti.back() != '\n' &&
                                         !crInSospeso && m.adesso() < paroleAperteFinoA);
-    if (const std::optional<char> scelta = giudica(std::move(*primo), soloParole)) {
+    if (const std::optional<char> scelta = giudica(*primo, soloParole)) {
       return *scelta;
     }
   }
@@ -104,7 +104,7 @@ void Politica::Raffica::accogli(const Ingresso::Pezzo& pezzo) {
   }
 }
 
-std::optional<char> Politica::giudica(Ingresso::Pezzo primo, bool soloParole) {
+std::optional<char> Politica::giudica(const Ingresso::Pezzo& primo, bool soloParole) {
   Raffica raffica;
   raffica.accogli(primo);
   // A key alone goes at once; the first of a burst waits for all of it.

@@ -71,12 +71,12 @@ class Politica {
   // The first key and whatever comes with it: the choice they make, if
   // any; pasted text goes to `parole`. `soloParole`: they belong to pasted
   // text before them.
-  std::optional<char> giudica(Ingresso::Pezzo primo, bool soloParole);
+  std::optional<char> giudica(const Ingresso::Pezzo& primo, bool soloParole);
   [[nodiscard]] std::string_view paroleDaDare() const {
     return std::string_view(parole).substr(paroleDate);
   }
   // Writes what the line editor asked for, in one write.
-  void mostra(std::string& schermo);
+  void mostra(std::string& schermo) const;
   [[nodiscard]] std::size_t colonne() const;
 
   Meccanismo m;

@@ -122,20 +122,23 @@ std::optional<Tasto> daNumero(int numero) {
 }
 
 // Parameters "a;b" of a control sequence: up to two numbers, nothing else.
-bool parametri(std::string_view testo, int& primo, int& secondo) {
-  primo = 0;
-  secondo = 0;
-  int* numero = &primo;
+struct Parametri {
+  int primo = 0;
+  int secondo = 0;
+};
+std::optional<Parametri> parametri(std::string_view testo) {
+  Parametri letti;
+  int* numero = &letti.primo;
   for (const char c : testo) {
-    if (c == ';' && numero == &primo) {
-      numero = &secondo;
+    if (c == ';' && numero == &letti.primo) {
+      numero = &letti.secondo;
     } else if (c >= '0' && c <= '9' && *numero < 1000) {
       *numero = *numero * 10 + (c - '0');
     } else {
-      return false;
+      return std::nullopt;
     }
   }
-  return true;
+  return letti;
 }
 
 // ESC [ ... or ESC O ..., from the byte after the introducer.
@@ -147,13 +150,13 @@ Tasto sequenza(std::string_view corpo) {
   if (corpo.size() == 2 && corpo[0] == '[' && corpo[1] >= 'A' && corpo[1] <= 'E') {
     return Tasto{Tipo::funzione, 0, corpo[1] - 'A' + 1};
   }
-  int primo = 0;
-  int secondo = 0;
-  if (!parametri(corpo.substr(0, corpo.size() - 1), primo, secondo)) {
+  const std::optional<Parametri> letti = parametri(corpo.substr(0, corpo.size() - 1));
+  if (!letti) {
     return {};
   }
+  const int secondo = letti->secondo;
   const char finale = corpo.back();
-  std::optional<Tasto> tasto = finale == '~' ? daNumero(primo) : daFinale(finale);
+  std::optional<Tasto> tasto = finale == '~' ? daNumero(letti->primo) : daFinale(finale);
   if (!tasto) {
     return {};
   }

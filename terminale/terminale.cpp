@@ -208,7 +208,7 @@ class Strato {
 
  private:
   Politica politica;
-  void ridisegnaSchermo() {
+  void ridisegnaSchermo() const {
     if (schermata.intera && !schermata.testo.empty()) {
       piattaforma::scriviTerminale(schermata.testo);
     }

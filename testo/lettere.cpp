@@ -56,7 +56,7 @@ void avanza(Stato& s, Classe c) {
 
 Classe classe(char32_t codice) {
   const auto& classi = dati::kClassi;
-  const auto trovata =
+  const auto* const trovata =
       std::lower_bound(classi.begin(), classi.end(), codice,
                        [](const auto& corsa, char32_t c) { return std::get<1>(corsa) < c; });
   return trovata != classi.end() && std::get<0>(*trovata) <= codice ? std::get<2>(*trovata)
