@@ -404,15 +404,17 @@ void EditorDiRiga::incolla(std::string_view incollato, std::string& schermo) {
   inserisci(pulito, schermo);
 }
 
-void EditorDiRiga::ridisegna(std::size_t colonne_, bool alPosto, std::string& schermo) {
-  if (alPosto && qui.riga > 0) {
+void EditorDiRiga::ridisegna(std::size_t colonne_, Da da, std::string& schermo) {
+  if (da == Da::primaRiga && qui.riga > 0) {
     sequenza<'A'>(schermo, qui.riga);
   }
   colonne = std::max(colonne_, kColonneMinime);
   cambiatoDa(0);
-  schermo += '\r';
-  schermo += prompt;
-  schermo += "\x1b[J";
+  if (da != Da::dopoIlPrompt) {
+    schermo += '\r';
+    schermo += prompt;
+    schermo += "\x1b[J";
+  }
   partiDalPrompt(schermo);
   scriviDa(0, schermo);
 }

@@ -68,10 +68,13 @@ class EditorDiRiga {
   void incolla(std::string_view incollato, std::string& schermo);
 
   // Draws the prompt and the line being typed again on a terminal `colonne`
-  // wide: `alPosto`, over themselves, from the line's first row (the window
-  // changed size, or nobody wrote meanwhile); else from the start of the
-  // cursor's row (the shell has written below them).
-  void ridisegna(std::size_t colonne, bool alPosto, std::string& schermo);
+  // wide, from where:
+  enum class Da {
+    rigaDelCursore,  // the start of the cursor's row (the shell wrote above)
+    primaRiga,       // the line's first row, over itself (nobody wrote)
+    dopoIlPrompt,    // the prompt was just drawn again by the caller
+  };
+  void ridisegna(std::size_t colonne, Da da, std::string& schermo);
 
   // The finished line, without its line end.
   // Hands the finished line over, without its line end; the editor keeps

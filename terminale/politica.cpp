@@ -67,7 +67,7 @@ char Politica::attendiTasto() {
     std::optional<Ingresso::Pezzo> primo = ingresso.prossimo(kSenzaLimite);
     static_cast<void>(ingresso.daRidisegnare());
     if (ingresso.ripreso()) {
-      m.ridisegnaSchermo();  // brought back: what was on the screen, at once
+      static_cast<void>(m.ridisegnaSchermo());  // brought back: the screen, at once
     }
     if (!primo || primo->restoDiEsc) {
       continue;  // the rest of an Esc already taken is no key
@@ -153,11 +153,17 @@ bool Politica::leggiRiga(std::string& riga, std::string_view prompt) {
       }
       m.prendi();
       std::optional<Ingresso::Pezzo> pezzo = ingresso.prossimo(kSenzaLimite);
-      if (ingresso.ripreso()) {
-        editor.ridisegna(colonne(), false, schermo);
-      }
-      if (ingresso.daRidisegnare()) {
-        editor.ridisegna(colonne(), true, schermo);
+      const bool ripreso = ingresso.ripreso();
+      const bool daRidisegnare = ingresso.daRidisegnare();
+      if (ripreso || daRidisegnare) {
+        // The whole screen again, whatever the terminal made of it (a shell's
+        // lines, a window reflowed or cut), then the line; where the screen
+        // is not known, the line alone from where it can be found.
+        mostra(schermo);
+        const auto da = m.ridisegnaSchermo() ? EditorDiRiga::Da::dopoIlPrompt
+                        : ripreso            ? EditorDiRiga::Da::rigaDelCursore
+                                             : EditorDiRiga::Da::primaRiga;
+        editor.ridisegna(colonne(), da, schermo);
       }
       if (!pezzo) {
         continue;

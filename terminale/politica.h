@@ -37,8 +37,8 @@ class Politica {
     std::function<std::size_t()> colonne;  // 0: the terminal cannot tell
     bool ctrlZFineIngresso = false;        // Ctrl-Z then Enter ends input
     // Draws again what the program showed since the screen was last
-    // cleared, after the terminal was used by others meanwhile.
-    std::function<void()> ridisegnaSchermo = [] {};
+    // cleared (the current question last); false when it is not known.
+    std::function<bool()> ridisegnaSchermo = [] { return false; };
   };
 
   explicit Politica(Meccanismo meccanismo);

@@ -162,7 +162,7 @@ class Strato {
       : politica(Politica::Meccanismo{piattaforma::leggiTastiera, Orologio::now,
                                       piattaforma::scriviTerminale, piattaforma::prendi,
                                       piattaforma::colonne, piattaforma::ctrlZFineIngresso(),
-                                      [this] { ridisegnaSchermo(); }}),
+                                      [this] { return ridisegnaSchermo(); }}),
         uscita(rigaCorrente, schermata, piattaforma::uscitaSulTerminale()),
         righe(leggiRigaDalTerminale),
         coutTrovato(std::cout.rdbuf()),
@@ -195,6 +195,14 @@ class Strato {
       return false;
     }
     rigaCorrente.clear();
+    // The answer as the screen shows it, so that the screen can be drawn
+    // again with it.
+    if (schermata.intera && !schermata.testo.empty()) {
+      schermata.testo += riga;
+      if (schermata.testo.size() > kSchermataMassima) {
+        schermata = {{}, false};
+      }
+    }
     return true;
   }
   void pulisci() {
@@ -208,10 +216,12 @@ class Strato {
 
  private:
   Politica politica;
-  void ridisegnaSchermo() const {
-    if (schermata.intera && !schermata.testo.empty()) {
-      piattaforma::scriviTerminale(schermata.testo);
+  bool ridisegnaSchermo() const {
+    if (!schermata.intera || schermata.testo.empty()) {
+      return false;
     }
+    piattaforma::scriviTerminale(schermata.testo);
+    return true;
   }
 
   // What standard output has written on the terminal's current line, and

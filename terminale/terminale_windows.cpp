@@ -200,11 +200,12 @@ void prendi() {
     throw Guasto(Guasto::Cosa::terminale);
   }
   InterlockedExchange(&preso, 1);
-  // Keys one by one without echo; Ctrl-C still ends the program.
+  // Keys one by one without echo; Ctrl-C still ends the program; a change
+  // of the buffer's size is an event.
   const DWORD perTasti =
       (tastieraTrovata &
        ~static_cast<DWORD>(ENABLE_LINE_INPUT | ENABLE_ECHO_INPUT | ENABLE_VIRTUAL_TERMINAL_INPUT)) |
-      ENABLE_PROCESSED_INPUT;
+      ENABLE_PROCESSED_INPUT | ENABLE_WINDOW_INPUT;
   if (SetConsoleMode(tastiera, perTasti) == 0) {
     throw Guasto(Guasto::Cosa::terminale);
   }
@@ -236,13 +237,18 @@ Lettura leggiTastiera(Arrivo& arrivo, Orologio::time_point entro) {
       throw Guasto(Guasto::Cosa::terminale);
     }
     const std::size_t prima = arrivo.tasti.size();
+    bool ridimensionato = false;
     for (DWORD i = 0; i < letti; ++i) {
       traduci(eventi[i], arrivo.tasti);
+      ridimensionato = ridimensionato || eventi[i].EventType == WINDOW_BUFFER_SIZE_EVENT;
     }
     if (arrivo.tasti.size() > prima) {
       return Lettura::letto;
     }
-    // Key releases, focus, mouse or window events only: wait on.
+    if (ridimensionato) {
+      return Lettura::daRidisegnare;  // the line is drawn again for the new width
+    }
+    // Key releases, focus, mouse events only: wait on.
   }
 }
 

@@ -40,6 +40,7 @@ struct Caso {
   int colonne = 80;
   std::string scritto{};  // what the terminal must have been sent, at the end
   int schermiRidisegnati = 0;
+  bool schermoNoto = false;  // the screen can be drawn again whole
 };
 
 void verifica(const std::vector<Caso>& casi) {
@@ -57,7 +58,10 @@ void verifica(const std::vector<Caso>& casi) {
         [&copione] { return copione.adesso(); },
         [&terminale](std::string_view testo) { terminale += testo; }, [&prese] { ++prese; },
         [&colonne] { return static_cast<std::size_t>(colonne); }, caso.ctrlZFineIngresso,
-        [&ridisegnati] { ++ridisegnati; }});
+        [&ridisegnati, &caso] {
+          ++ridisegnati;
+          return caso.schermoNoto;
+        }});
     for (std::size_t i = 0; i < caso.chiamate.size(); ++i) {
       const Chiamata& chiamata = caso.chiamate[i];
       SCOPED_TRACE("chiamata " + std::to_string(i + 1));
@@ -179,7 +183,11 @@ TEST(Politica, UnaDomandaLeggeERiprende) {
        {riga("nn")}},
       {"fermato e ripreso, la riga continua",
        {byte("An"), ripresa(), byte("na\r")},
-       {riga("Anna")}},
+       {riga("Anna")},
+       false,
+       80,
+       "",
+       1},
   });
 }
 
@@ -259,12 +267,33 @@ TEST(Politica, RipresoORidimensionatoDisegnaDiNuovo) {
        80,
        "",
        1},
+      // Where the screen is known, it is drawn whole, the question last, and
+      // the line after it.
+      {"ripreso a una domanda, lo schermo noto: lo schermo, poi la riga",
+       {byte("Anna"), ripresa(), byte("\r")},
+       {riga("Anna")},
+       false,
+       80,
+       "AnnaAnna\x1b[J",
+       1,
+       true},
+      {"ridimensionato, lo schermo noto: lo schermo, poi la riga per la nuova larghezza",
+       {byte("Anna Bianchi"), ridisegno(), byte("\r")},
+       {riga("Anna Bianchi")},
+       false,
+       20,
+       "BianchiAnna Bianchi\x1b[J",
+       1,
+       true},
+      // Where it is not: the question and the line again, below what the
+      // shell wrote, or over themselves when nobody wrote.
       {"ripreso a una domanda: la domanda e la riga di nuovo, sotto",
        {byte("Anna"), ripresa(), byte("\r")},
        {riga("Anna")},
        false,
        80,
-       "\r\tnome : \x1b[JAnna"},
+       "\r\tnome : \x1b[JAnna",
+       1},
       // "\tnome : " reaches column 15: the line wraps after 5 letters on a
       // terminal 20 wide; drawn again where it stands, it starts one row up.
       {"fermato senza che nessuno tocchi il terminale: al suo posto, dalla prima riga",
@@ -272,7 +301,8 @@ TEST(Politica, RipresoORidimensionatoDisegnaDiNuovo) {
        {riga("Anna Bianchi")},
        false,
        20,
-       "\x1b[1A\r\tnome : \x1b[J"},
+       "\x1b[1A\r\tnome : \x1b[J",
+       1},
   });
 }
 

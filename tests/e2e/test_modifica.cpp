@@ -80,8 +80,8 @@ TEST(Modifica, CtrlDSuUnaRigaVuotaFinisceLIngressoPerTuttaLaCorsa) {
   mostraConfrontaEsci(s, managerMostrato(vuoto, "", {vuoto}));
 }
 
-// A change of size, or a stop that nobody saw, draws the line again at
-// once, where it stands, without waiting for a key.
+// A change of size draws the screen and the line again at once, without
+// waiting for a key.
 TEST(Modifica, UnaFinestraRidimensionataRidisegnaLaRigaSubito) {
   const std::string riga = "Anna Bianchi 50 Direzione 3000 Quadro " + std::string(30, 'x');
   Sessione s;
@@ -90,9 +90,9 @@ TEST(Modifica, UnaFinestraRidimensionataRidisegnaLaRigaSubito) {
   s.digita(riga);  // wraps at 80 columns: the question takes 15
   s.attendi(riga.substr(60));
   s.ridimensiona(40, 24);
-  // From its first row, the question and the line again, for 40 columns.
-  s.attendi("\x1b[1A\r\tnome : \x1b[J");
-  s.attendi(riga);
+  // The screen again, whatever the terminal made of it, the line after the
+  // question, for 40 columns.
+  s.attendi(kPulisci + kMenu + "\n\tInserimento dati personali : \n\n\tnome : " + riga);
   s.digita("\r");
   mostraConfrontaEsci(s, mostrato("Anna"));
 }
