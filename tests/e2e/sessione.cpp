@@ -214,6 +214,9 @@ Sessione::Sessione(Opzioni opzioni_) : opzioni(std::move(opzioni_)) {
     if (opzioni.senzaIngresso) {
       close(STDIN_FILENO);
     }
+    if (opzioni.senzaErrori) {
+      close(STDERR_FILENO);
+    }
     if (opzioni.descrittoriEreditati > 0) {
       rlimit aperti{};
       getrlimit(RLIMIT_NOFILE, &aperti);
@@ -466,6 +469,15 @@ void Sessione::segnala(int segnale) {
     return;
   }
   kill(pid, segnale);
+}
+
+void Sessione::fermaERiprendi() {
+  kill(pid, SIGSTOP);
+  int fermato = 0;
+  if (waitpid(pid, &fermato, WUNTRACED) != pid || !WIFSTOPPED(fermato)) {
+    throw std::runtime_error("il programma non si e' fermato");
+  }
+  kill(pid, SIGCONT);
 }
 
 void Sessione::ridimensiona(unsigned short colonne, unsigned short righe) {

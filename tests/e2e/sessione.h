@@ -25,8 +25,10 @@ class Sessione {
     std::string uscita;
     int uscitaNellaPipe = -1;
     bool senzaUscita = false;
-    // Standard input closed, as "personale <&-" leaves it.
+    // Standard input closed, as "personale <&-" leaves it; standard error
+    // closed, as "2>&-".
     bool senzaIngresso = false;
+    bool senzaErrori = false;
     // Started in a session of its own without any terminal, standard input
     // on /dev/null; standard error to a descriptor (a pipe's end), if given.
     bool senzaTerminale = false;
@@ -93,6 +95,8 @@ class Sessione {
   // True while the program waits for input: the terminal in its own mode,
   // the program asleep, and every byte typed read.
   bool attendeTasto() const;
+  // The program's process.
+  [[nodiscard]] pid_t processo() const { return pid; }
   // The terminal settings right now, and as they were before the start.
   termios impostazioni() const;
   // Changes them, as stty does.
@@ -106,6 +110,9 @@ class Sessione {
 
   // Sends a signal to the program (with comeLavoro, to its job).
   void segnala(int segnale);
+  // kill -STOP, then, once the program has stopped, kill -CONT, with
+  // nothing else touching the terminal meanwhile (not with comeLavoro).
+  void fermaERiprendi();
   // Changes the window's size, as a terminal emulator does.
   void ridimensiona(unsigned short colonne, unsigned short righe);
   // Closes the terminal, as when its window is closed.

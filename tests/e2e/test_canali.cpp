@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <chrono>
 #include <optional>
 #include <string>
@@ -361,6 +362,22 @@ TEST(Canali, OltreMilleDescrittoriEreditatiIlTerminaleFunziona) {
   s.attendi("\tnome : ");
   s.digita("Anna Bianchi 50 Direzione 3000 Quadro\r");
   mostraConfrontaEsci(s, managerMostrato(kAnna, "Quadro"));
+}
+
+// The program opens the terminal after putting /dev/null on a closed
+// standard error: its messages can never reach the terminal that way.
+TEST(Canali, UnErroreStandardChiusoNonRiceveMaiIlTerminale) {
+  Sessione::Opzioni opzioni;
+  opzioni.senzaErrori = true;
+  Sessione s(opzioni);
+  s.attendiAttesaTasto();
+  std::array<char, 256> dove{};
+  const std::string link = "/proc/" + std::to_string(s.processo()) + "/fd/2";
+  const ssize_t n = readlink(link.c_str(), dove.data(), dove.size() - 1);
+  ASSERT_GT(n, 0) << link;
+  EXPECT_EQ(std::string(dove.data(), static_cast<std::size_t>(n)), "/dev/null");
+  s.premi("e");
+  EXPECT_TRUE(uscitoCon(s.attendiFine(), 0));
 }
 
 }  // namespace

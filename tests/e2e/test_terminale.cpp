@@ -258,4 +258,16 @@ TEST(Terminale, SeIlTerminaleSparisceIlProgrammaFinisce) {
   }
 }
 
+// Stopped and continued with nobody touching the terminal: the settings
+// the program finds then are its own, which must not be taken for those
+// to put back.
+TEST(Terminale, FermatoERipresoSenzaCheNessunoLoTocchiLasciaIlTerminaleComEra) {
+  Sessione s;
+  s.attendiAttesaTasto();
+  s.fermaERiprendi();
+  s.premiQuandoAttende("e");
+  EXPECT_TRUE(uscitoCon(s.attendiFine(), 0));
+  EXPECT_TRUE(stesseImpostazioni(s.impostazioni(), s.impostazioniIniziali()));
+}
+
 }  // namespace
