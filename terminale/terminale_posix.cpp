@@ -10,9 +10,8 @@
 
 #include <fcntl.h>
 #include <sys/ioctl.h>
-#if defined(__APPLE__)
 #include <sys/select.h>
-#else
+#if !defined(__APPLE__)
 #include <poll.h>
 #endif
 #include <termios.h>
