@@ -127,6 +127,46 @@ std::optional<char> Politica::giudica(const Ingresso::Pezzo& primo, bool soloPar
   return std::nullopt;
 }
 
+EditorDiRiga::Esito Politica::dalleParole(std::string_view pendenti, std::string& schermo) {
+  // Lines typed or pasted ahead answer now, shown as if typed now.
+  const std::size_t fine = pendenti.find('\n');
+  editor.incolla(pendenti.substr(0, fine), schermo);
+  if (fine == std::string_view::npos) {
+    parole.clear();
+    paroleDate = 0;
+    return EditorDiRiga::Esito::continua;
+  }
+  paroleDate += fine + 1;
+  return editor.premi(tasto::Tasto{tasto::Tipo::controllo, U'\r'}, schermo);
+}
+
+EditorDiRiga::Esito Politica::dallaTastiera(std::string& schermo) {
+  if (ingresso.vuoto()) {
+    mostra(schermo);  // a key's echo and redraw in one write, before waiting
+  }
+  m.prendi();
+  std::optional<Ingresso::Pezzo> pezzo = ingresso.prossimo(kSenzaLimite);
+  const bool ripreso = ingresso.ripreso();
+  if (const bool daRidisegnare = ingresso.daRidisegnare(); ripreso || daRidisegnare) {
+    // The whole screen again, whatever the terminal made of it (a shell's
+    // lines, a window reflowed or cut), then the line; where the screen is
+    // not known, the line alone from where it can be found.
+    mostra(schermo);
+    const auto da = m.ridisegnaSchermo() ? EditorDiRiga::Da::dopoIlPrompt
+                    : ripreso            ? EditorDiRiga::Da::rigaDelCursore
+                                         : EditorDiRiga::Da::primaRiga;
+    editor.ridisegna(colonne(), da, schermo);
+  }
+  if (!pezzo) {
+    return EditorDiRiga::Esito::continua;
+  }
+  if (pezzo->incollato) {
+    aggiungiParole(pezzo->byte);
+    return EditorDiRiga::Esito::continua;
+  }
+  return editor.premi(pezzo->tasto, schermo);
+}
+
 bool Politica::leggiRiga(std::string& riga, std::string_view prompt) {
   if (ingressoFinito) {
     return false;
@@ -135,46 +175,8 @@ bool Politica::leggiRiga(std::string& riga, std::string_view prompt) {
   std::string schermo;
   editor.inizia(prompt, colonne(), schermo);
   for (;;) {
-    EditorDiRiga::Esito esito = EditorDiRiga::Esito::continua;
-    if (const std::string_view pendenti = paroleDaDare(); !pendenti.empty()) {
-      // Lines typed or pasted ahead answer now, shown as if typed now.
-      const std::size_t fine = pendenti.find('\n');
-      editor.incolla(pendenti.substr(0, fine), schermo);
-      if (fine == std::string_view::npos) {
-        parole.clear();
-        paroleDate = 0;
-        continue;
-      }
-      paroleDate += fine + 1;
-      esito = editor.premi(tasto::Tasto{tasto::Tipo::controllo, U'\r'}, schermo);
-    } else {
-      if (ingresso.vuoto()) {
-        mostra(schermo);  // a key's echo and redraw in one write, before waiting
-      }
-      m.prendi();
-      std::optional<Ingresso::Pezzo> pezzo = ingresso.prossimo(kSenzaLimite);
-      const bool ripreso = ingresso.ripreso();
-      const bool daRidisegnare = ingresso.daRidisegnare();
-      if (ripreso || daRidisegnare) {
-        // The whole screen again, whatever the terminal made of it (a shell's
-        // lines, a window reflowed or cut), then the line; where the screen
-        // is not known, the line alone from where it can be found.
-        mostra(schermo);
-        const auto da = m.ridisegnaSchermo() ? EditorDiRiga::Da::dopoIlPrompt
-                        : ripreso            ? EditorDiRiga::Da::rigaDelCursore
-                                             : EditorDiRiga::Da::primaRiga;
-        editor.ridisegna(colonne(), da, schermo);
-      }
-      if (!pezzo) {
-        continue;
-      }
-      if (pezzo->incollato) {
-        aggiungiParole(pezzo->byte);
-        continue;
-      }
-      esito = editor.premi(pezzo->tasto, schermo);
-    }
-    switch (esito) {
+    const std::string_view pendenti = paroleDaDare();
+    switch (pendenti.empty() ? dallaTastiera(schermo) : dalleParole(pendenti, schermo)) {
       case EditorDiRiga::Esito::continua:
         break;
       case EditorDiRiga::Esito::fine:

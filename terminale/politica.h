@@ -75,6 +75,10 @@ class Politica {
   [[nodiscard]] std::string_view paroleDaDare() const {
     return std::string_view(parole).substr(paroleDate);
   }
+  // A question's next step: a line typed or pasted ahead, or what the
+  // keyboard gives (redrawing after a stop or a resize).
+  EditorDiRiga::Esito dalleParole(std::string_view pendenti, std::string& schermo);
+  EditorDiRiga::Esito dallaTastiera(std::string& schermo);
   // Writes what the line editor asked for, in one write.
   void mostra(std::string& schermo) const;
   [[nodiscard]] std::size_t colonne() const;
