@@ -310,12 +310,16 @@ TEST(Editore, AlMarginePerOgniLarghezzaCioCheSiVedeECioCheSiTiene) {
        "\tnome : ",
        true,
        true},
-      // One letter a row; the screen, 12 rows high, has scrolled past the first.
+      // One letter a row; the screen, 12 rows high, has scrolled past the
+      // first (the tests' own model scrolls otherwise).
       {"un terminale di una colonna",
        unisci({lettere("Abc"), {kSinistra}, lettere("x"), {kInvio}}),
        {"Abxc"},
        "b\nx\nc\nn\no\nm\ne\n\n:\n\n\n#",
-       1},
+       1,
+       "\tnome : ",
+       true,
+       true},
       {"un terminale di due colonne",
        unisci({lettere("Abc"), {"\x01", kCanc, kInvio}}),
        {"bc"},
