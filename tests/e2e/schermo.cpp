@@ -169,15 +169,7 @@ std::string Schermo::testo() const {
     linea.erase(linea.find_last_not_of(' ') + 1);
     linee.push_back(linea);
   }
-  while (!linee.empty() && linee.back().empty()) {
-    linee.pop_back();
-  }
-  std::string uniti;
-  for (std::size_t k = 0; k < linee.size(); ++k) {
-    uniti += (k > 0 ? "\n" : "") + linee[k];
-  }
-  return uniti;
-#endif
+#else
   for (const auto& r : celle) {
     std::string linea;
     for (const auto& c : r) {
@@ -186,6 +178,7 @@ std::string Schermo::testo() const {
     linea.erase(linea.find_last_not_of(' ') + 1);
     linee.push_back(linea);
   }
+#endif
   while (!linee.empty() && linee.back().empty()) {
     linee.pop_back();
   }
