@@ -144,10 +144,10 @@ Ingresso::Pezzo Ingresso::staccaTasto() {
     }
     n = tasto::lunghezza(daDare());
   }
-  // An Esc right before a paste's start marker is a key of its own: the
-  // marker is the paste's, never the rest of an Alt + key.
-  if (n > 1 && daDare().front() == kEsc && daDare().substr(1).starts_with(kInizioIncolla)) {
-    n = 1;
+  // A paste's start marker is the paste's, never the rest of a key before
+  // it (Esc, Alt + Esc): the key ends where the marker begins.
+  if (const std::size_t marcatore = daDare().find(kInizioIncolla, 1); marcatore < n) {
+    n = marcatore;
   }
   std::string byte(daDare().substr(0, n));
   consuma(n);
