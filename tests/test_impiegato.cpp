@@ -3,9 +3,13 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cfloat>
+#include <cstdint>
 #include <limits>
+#include <streambuf>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "flussi.h"
@@ -133,6 +137,49 @@ TEST(Lettori, UnaLetturaNonCambiaLaSeguente) {
     EXPECT_EQ(Impiegato::inserisciDouble(kDomanda), caso.primoValore);
     EXPECT_EQ(Impiegato::inserisciDouble(kDomanda), caso.secondoValore);
   }
+}
+
+// A word longer than memory could hold: `prima`, then `quanti` times `c`,
+// then `dopo`, made as it is read, one block at a time.
+class ParolaGenerata : public std::streambuf {
+ public:
+  ParolaGenerata(std::string prima, std::uint64_t quanti, char c, std::string dopo)
+      : testa(std::move(prima)),
+        blocco(std::size_t{1} << 20, c),
+        restano(quanti),
+        coda(std::move(dopo)) {
+    setg(testa.data(), testa.data(), testa.data() + testa.size());
+  }
+
+ protected:
+  int_type underflow() override {
+    if (restano > 0) {
+      const auto n = static_cast<std::size_t>(std::min<std::uint64_t>(restano, blocco.size()));
+      restano -= n;
+      setg(blocco.data(), blocco.data(), blocco.data() + n);
+    } else if (!coda.empty() && eback() != coda.data()) {
+      setg(coda.data(), coda.data(), coda.data() + coda.size());
+    } else {
+      return traits_type::eof();
+    }
+    return traits_type::to_int_type(*gptr());
+  }
+
+ private:
+  std::string testa;
+  std::string blocco;
+  std::uint64_t restano;
+  std::string coda;
+};
+
+TEST(Lettori, UnaParolaDiMiliardiDiPuntiNonTraboccaIlConteggio) {
+  // 2^32 dots: a dot count of 32 bits would be back to none, and the 5
+  // after them would be a digit of the number.
+  ParolaGenerata parola("1", std::uint64_t{1} << 32, '.', "5\n");
+  Flussi flussi;
+  std::cin.rdbuf(&parola);
+  EXPECT_EQ(Impiegato::inserisciDouble(kDomanda), 1.0);
+  EXPECT_EQ(flussi.stampato(), kDomanda);
 }
 
 const std::string kIntestazione = "\n\tInserimento dati personali : \n\n";
