@@ -16,7 +16,8 @@ unsigned char byteA(std::string_view s, std::size_t i) { return static_cast<unsi
 
 }  // namespace
 
-std::size_t colonnaDopo(std::string_view testo, std::size_t colonne) {
+Posizione posizioneDopo(std::string_view testo, std::size_t colonne) {
+  std::size_t riga = 0;
   std::size_t colonna = 0;
   std::size_t i = 0;
   while (i < testo.size()) {
@@ -26,12 +27,14 @@ std::size_t colonnaDopo(std::string_view testo, std::size_t colonne) {
       std::size_t n = tasto::lunghezza(testo.substr(i));
       n = n == 0 ? testo.size() - i : n;
       if (testo[i + n - 1] == 'H') {
+        riga = 0;
         colonna = 0;
       }
       i += n;
       continue;
     }
     if (b == '\r' || b == '\n') {
+      riga = 0;
       colonna = 0;
     } else if (b == '\t') {
       colonna = std::min(colonne - 1, (std::min(colonna, colonne - 1) / 8 + 1) * 8);
@@ -40,6 +43,7 @@ std::size_t colonnaDopo(std::string_view testo, std::size_t colonne) {
       const std::size_t n = utf8::carattere(testo, i, c);
       const std::size_t w = n == 0 ? 1 : unicode::larghezza(c);
       if (colonna + w > colonne) {
+        ++riga;
         colonna = 0;
       }
       colonna += w;
@@ -48,7 +52,7 @@ std::size_t colonnaDopo(std::string_view testo, std::size_t colonne) {
     }
     ++i;
   }
-  return colonna;
+  return {riga, colonna};
 }
 
 }  // namespace terminale

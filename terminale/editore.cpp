@@ -118,14 +118,25 @@ void EditorDiRiga::cambiatoDa(std::size_t da) {
 }
 
 EditorDiRiga::Punto EditorDiRiga::piega(Punto p, std::string_view testo_, std::size_t da,
-                                        std::size_t a) const {
+                                        std::size_t a, std::string* scritto) const {
+  std::size_t daScrivere = da;
   for (std::size_t i = da; i < a;) {
     char32_t c = 0;
     const std::size_t n = std::max<std::size_t>(utf8::carattere(testo_, i, c), 1);
     const std::size_t w = unicode::larghezza(c);
+    if (scritto != nullptr && w > 0 && p.colonna < colonne && p.colonna + w > colonne) {
+      // The terminal takes a wide letter to the next row and skips the
+      // row's last cell, which may still show an old letter: cleared first.
+      scritto->append(testo_, daScrivere, i - daScrivere);
+      *scritto += "\x1b[K";
+      daScrivere = i;
+    }
     p = colloca(p, w, colonne);
     p.colonna += w;
     i += n;
+  }
+  if (scritto != nullptr) {
+    scritto->append(testo_, daScrivere, a - daScrivere);
   }
   return p;
 }
@@ -145,10 +156,13 @@ EditorDiRiga::Punto EditorDiRiga::fineMostrata() const {
 }
 
 void EditorDiRiga::partiDalPrompt(std::string& schermo) {
-  colonnaIniziale = colonnaDopo(prompt, colonne);
+  const Posizione dopoIlPrompt = posizioneDopo(prompt, colonne);
+  righeDelPrompt = dopoIlPrompt.riga;
+  colonnaIniziale = dopoIlPrompt.colonna;
   if (colonnaIniziale >= colonne) {
     // The question filled its row: the line starts on the next one.
     schermo += "\n";
+    ++righeDelPrompt;
     colonnaIniziale = 0;
   }
   qui = {0, colonnaIniziale};
@@ -203,15 +217,18 @@ void EditorDiRiga::dopoLaScrittura(std::string& schermo) {
 }
 
 void EditorDiRiga::scriviDa(std::size_t da, std::string& schermo) {
-  vai(punto(da), schermo);
-  const std::size_t prima = schermo.size();
-  schermo.append(testo, std::min(da, testo.size()));
+  da = std::min(da, testo.size());
+  // From where the letter before ends, unless that fills its row.
+  const Punto prima = piegaFino(da);
+  vai(prima.colonna < colonne ? prima : punto(da), schermo);
+  const std::size_t lunghezza = schermo.size();
+  const Punto fine = piega(prima, testo, da, testo.size(), &schermo);
   if (segnoFine) {
-    schermo += kSegnoFine;
+    static_cast<void>(piega(fine, kSegnoFine, 0, kSegnoFine.size(), &schermo));
   }
   // With nothing written the cursor already stands where the next letter
   // goes; after a letter it may wait at the margin.
-  if (schermo.size() > prima) {
+  if (schermo.size() > lunghezza) {
     dopoLaScrittura(schermo);
   }
   schermo += "\x1b[J";
@@ -219,6 +236,12 @@ void EditorDiRiga::scriviDa(std::size_t da, std::string& schermo) {
 }
 
 void EditorDiRiga::inserisci(std::string_view byte, std::string& schermo) {
+  // At the line's start a mark has no letter of the line to join: on the
+  // screen it would join the prompt's last one. It is left out.
+  for (char32_t c = 0; cursore == 0 && !byte.empty() && utf8::carattere(byte, 0, c) > 0 &&
+                       unicode::larghezza(c) == 0;) {
+    byte.remove_prefix(utf8::carattere(byte, 0, c));
+  }
   if (segnoFine || byte.empty()) {
     return;
   }
@@ -234,7 +257,7 @@ void EditorDiRiga::inserisci(std::string_view byte, std::string& schermo) {
   cursore += byte.size();
   if (allaFine && !siUnisce) {
     // Typing at the end needs only the echo.
-    schermo += byte;
+    static_cast<void>(piega(piegaFino(da), testo, da, testo.size(), &schermo));
     dopoLaScrittura(schermo);
   } else {
     scriviDa(da, schermo);
@@ -405,15 +428,18 @@ void EditorDiRiga::incolla(std::string_view incollato, std::string& schermo) {
 }
 
 void EditorDiRiga::ridisegna(std::size_t colonne_, Da da, std::string& schermo) {
-  if (da == Da::primaRiga && qui.riga > 0) {
-    sequenza<'A'>(schermo, qui.riga);
+  // Over itself means from the prompt's first row, which a narrow
+  // terminal wrapped.
+  if (const std::size_t su = qui.riga + righeDelPrompt; da == Da::primaRiga && su > 0) {
+    sequenza<'A'>(schermo, su);
   }
   colonne = std::max(colonne_, kColonneMinime);
   cambiatoDa(0);
   if (da != Da::dopoIlPrompt) {
-    schermo += '\r';
+    // Cleared before the prompt is drawn: its tabs skip cells, they do not
+    // blank them.
+    schermo += "\r\x1b[J";
     schermo += prompt;
-    schermo += "\x1b[J";
   }
   partiDalPrompt(schermo);
   scriviDa(0, schermo);

@@ -121,8 +121,11 @@ class EditorDiRiga {
   [[nodiscard]] std::size_t seguente(std::size_t i) const;
   // The line's layout, one rule for every position on the screen: from
   // `p`, where the letter before ended (its column may equal the width:
-  // the terminal's pending wrap), past the letters of testo[da, a).
-  [[nodiscard]] Punto piega(Punto p, std::string_view testo_, std::size_t da, std::size_t a) const;
+  // the terminal's pending wrap), past the letters of testo[da, a). With
+  // `scritto`, also appends those letters to it as the terminal must get
+  // them to show them so.
+  Punto piega(Punto p, std::string_view testo_, std::size_t da, std::size_t a,
+              std::string* scritto = nullptr) const;
   // Where testo[0, indice) ends, `indice` on a letter's boundary; kept as
   // it goes forward, so that typing at the end costs only its own letters.
   [[nodiscard]] Punto piegaFino(std::size_t indice) const;
@@ -145,6 +148,7 @@ class EditorDiRiga {
   bool ctrlZFineIngresso;
   bool segnoFine = false;  // Ctrl-Z typed: input ends after this line
   std::size_t colonnaIniziale = 0;
+  std::size_t righeDelPrompt = 0;  // the rows above the line's first that the prompt wrapped onto
   // The narrowest terminal the line is laid out for; inizia() sets the width.
   static constexpr std::size_t kColonneMinime = 1;
   std::size_t colonne = kColonneMinime;

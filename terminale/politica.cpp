@@ -65,10 +65,7 @@ char Politica::attendiTasto() {
   for (;;) {
     m.prendi();
     std::optional<Ingresso::Pezzo> primo = ingresso.prossimo(kSenzaLimite);
-    static_cast<void>(ingresso.daRidisegnare());
-    if (ingresso.ripreso()) {
-      static_cast<void>(m.ridisegnaSchermo());  // brought back: the screen, at once
-    }
+    ridisegnaSeRipreso();
     if (!primo || primo->restoDiEsc) {
       continue;  // the rest of an Esc already taken is no key
     }
@@ -84,9 +81,20 @@ char Politica::attendiTasto() {
     const bool soloParole =
         m.adesso() < incollatoFinoA || (!pendenti.empty() && pendenti.back() != '\n' &&
                                         !crInSospeso && m.adesso() < paroleAperteFinoA);
-    if (const std::optional<char> scelta = giudica(*primo, soloParole)) {
+    const std::optional<char> scelta = giudica(*primo, soloParole);
+    ridisegnaSeRipreso();  // stopped while the burst was read
+    if (scelta) {
       return *scelta;
     }
+  }
+}
+
+void Politica::ridisegnaSeRipreso() {
+  // At a key wait no line is drawn: only the screen, at once, when the
+  // terminal was used meanwhile.
+  static_cast<void>(ingresso.daRidisegnare());
+  if (ingresso.ripreso()) {
+    static_cast<void>(m.ridisegnaSchermo());
   }
 }
 
@@ -150,8 +158,14 @@ EditorDiRiga::Esito Politica::dallaTastiera(std::string& schermo) {
   if (const bool daRidisegnare = ingresso.daRidisegnare(); ripreso || daRidisegnare) {
     // The whole screen again, whatever the terminal made of it (a shell's
     // lines, a window reflowed or cut), then the line; where the screen is
-    // not known, the line alone from where it can be found.
-    mostra(schermo);
+    // not known, the line alone from where it can be found. An echo not
+    // yet written is drawn with the rest: after a shell's lines, the place
+    // it was meant for is gone.
+    if (ripreso) {
+      schermo.clear();
+    } else {
+      mostra(schermo);
+    }
     const auto da = m.ridisegnaSchermo() ? EditorDiRiga::Da::dopoIlPrompt
                     : ripreso            ? EditorDiRiga::Da::rigaDelCursore
                                          : EditorDiRiga::Da::primaRiga;

@@ -58,6 +58,9 @@ class Politica {
 
  private:
   void aggiungiParole(std::string_view testo);
+  // At a key wait, after each read: the screen again if the program was
+  // stopped and the terminal used meanwhile.
+  void ridisegnaSeRipreso();
   // What a burst holds, taken piece by piece: its text in case it proves
   // to be pasted, and the choice it makes otherwise.
   struct Raffica {

@@ -283,6 +283,17 @@ TEST(Editore, AlMarginePerOgniLarghezzaCioCheSiVedeECioCheSiTiene) {
        "\tnome : ",
        true,
        true},
+      // Where the wide letter leaves the row's last cell, "e" stood before.
+      {"un simbolo largo inserito al margine non lascia una lettera vecchia",
+       unisci({lettere("abcdef"), {kSinistra, kSinistra, "\xe6\x97\xa5", kInvio}}),
+       {"abcd\xe6\x97\xa5"
+        "ef"},
+       "        nome : abcd\n\xe6\x97\xa5"
+       "ef\n        nome : #",
+       20,
+       "\tnome : ",
+       true,
+       true},
       {"un simbolo largo fra due lettere, poi a sinistra",
        unisci({lettere("a"),
                {"\xe2\x9c\x85"},
@@ -386,6 +397,14 @@ TEST(Editore, UnaLetteraComeLaVedeChiLegge) {
        "\tnome : ",
        true,
        true},
+      {"un segno all'inizio della riga non ha lettera a cui unirsi: resta fuori",
+       unisci({{"\xcc\x81", zwj}, lettere("a"), {"\x01", "\xcc\x81", kInvio}}),
+       {"a"},
+       soloA,
+       80,
+       "\tnome : ",
+       true,
+       true},
       {"una sillaba hangul di jamo si cancella intera",
        unisci({lettere("a"), lettere(giamo), {kIndietro, kInvio}}),
        {"a"},
@@ -406,38 +425,43 @@ TEST(Editore, IlTestoIncollatoEntraComeLettere) {
   // Control bytes and stray bytes never enter the line; tabs are spaces.
   editor.incolla("a\tB\x1b[31m\x07\xff", schermo);
   editor.premi(tasto::decodifica("\x01"), schermo);
-  editor.incolla("x", schermo);
+  // A mark at the line's start has no letter to join.
+  editor.incolla("\xcc\x81x", schermo);
   ASSERT_EQ(editor.premi(tasto::decodifica("\r"), schermo), EditorDiRiga::Esito::riga);
   EXPECT_EQ(editor.prendiRiga(), "xAnna B[31m");
 }
 
-// The column the output has reached, which the editor's first row starts
-// from: tabs, sequences and the right margin as a terminal 10 columns wide
-// treats them.
-TEST(Colonne, LaColonnaDopoUnTesto) {
+// The row and column the output has reached, which the editor's first row
+// starts from: tabs, sequences and the right margin as a terminal 10
+// columns wide treats them.
+TEST(Colonne, LaPosizioneDopoUnTesto) {
   const struct {
     const char* nome;
     std::string_view testo;
+    std::size_t riga;
     std::size_t colonna;
   } casi[] = {
-      {"lettere", "abc", 3},
-      {"una tabulazione", "\t", 8},
-      {"una tabulazione poi una lettera", "\tx", 9},
-      {"una tabulazione oltre l'ultima fermata resta al margine", "abcdefghi\t", 9},
-      {"la riga piena: il prossimo carattere va a capo", "0123456789", 10},
-      {"oltre il margine si va a capo", "0123456789a", 1},
-      {"LF e CR tornano all'inizio", "ab\ncd\rx", 1},
-      {"una sequenza non occupa colonne", "\x1b[31mab\x1b[0m", 2},
-      {"il cursore a casa torna all'inizio", "abc\x1b[H", 0},
-      {"cancellare lo schermo non sposta il cursore", "ab\x1b[2J", 2},
-      {"le lettere larghe occupano due colonne", "\xe6\x97\xa5\xe6\x9c\xac", 4},
-      {"una lettera larga che non entra va a capo", "012345678\xe6\x97\xa5", 2},
-      {"un segno combinante non occupa colonne", "e\xcc\x81", 1},
-      {"un byte che non e' UTF-8 occupa una colonna", "\xff", 1},
-      {"un controllo C0 non occupa colonne", "a\x07", 1},
+      {"lettere", "abc", 0, 3},
+      {"una tabulazione", "\t", 0, 8},
+      {"una tabulazione poi una lettera", "\tx", 0, 9},
+      {"una tabulazione oltre l'ultima fermata resta al margine", "abcdefghi\t", 0, 9},
+      {"la riga piena: il prossimo carattere va a capo", "0123456789", 0, 10},
+      {"oltre il margine si va a capo", "0123456789a", 1, 1},
+      {"due volte a capo", "\tnome : 0123456789a", 2, 6},
+      {"LF e CR tornano all'inizio", "0123456789ab\ncd\rx", 0, 1},
+      {"una sequenza non occupa colonne", "\x1b[31mab\x1b[0m", 0, 2},
+      {"il cursore a casa torna all'inizio", "0123456789abc\x1b[H", 0, 0},
+      {"cancellare lo schermo non sposta il cursore", "ab\x1b[2J", 0, 2},
+      {"le lettere larghe occupano due colonne", "\xe6\x97\xa5\xe6\x9c\xac", 0, 4},
+      {"una lettera larga che non entra va a capo", "012345678\xe6\x97\xa5", 1, 2},
+      {"un segno combinante non occupa colonne", "e\xcc\x81", 0, 1},
+      {"un byte che non e' UTF-8 occupa una colonna", "\xff", 0, 1},
+      {"un controllo C0 non occupa colonne", "a\x07", 0, 1},
   };
   for (const auto& caso : casi) {
-    EXPECT_EQ(terminale::colonnaDopo(caso.testo, 10), caso.colonna) << caso.nome;
+    const terminale::Posizione dopo = terminale::posizioneDopo(caso.testo, 10);
+    EXPECT_EQ(dopo.riga, caso.riga) << caso.nome;
+    EXPECT_EQ(dopo.colonna, caso.colonna) << caso.nome;
   }
 }
 

@@ -41,6 +41,7 @@ struct Caso {
   std::string scritto{};  // what the terminal must have been sent, at the end
   int schermiRidisegnati = 0;
   bool schermoNoto = false;  // the screen can be drawn again whole
+  bool soloScritto = false;  // the terminal was sent `scritto` and nothing else
 };
 
 void verifica(const std::vector<Caso>& casi) {
@@ -89,7 +90,9 @@ void verifica(const std::vector<Caso>& casi) {
     }
     EXPECT_GT(prese, 0) << "the policy takes the terminal before it reads";
     EXPECT_EQ(ridisegnati, caso.schermiRidisegnati);
-    if (!caso.scritto.empty()) {
+    if (caso.soloScritto) {
+      EXPECT_EQ(terminale, caso.scritto);
+    } else if (!caso.scritto.empty()) {
       EXPECT_NE(terminale.find(caso.scritto), std::string::npos) << terminale;
     }
   }
@@ -271,6 +274,22 @@ TEST(Politica, RipresoORidimensionatoDisegnaDiNuovo) {
        80,
        "",
        1},
+      {"ripreso dentro la raffica di un tasto: lo schermo subito",
+       {byte("1"), ripresa(), quiete(1000)},
+       {tasto('1'), finito()},
+       false,
+       80,
+       "",
+       1},
+      {"ripreso a una attesa, poi una domanda: la riga senza disegnare di nuovo",
+       {byte("1"), ripresa(), quiete(1000), byte("Anna\r")},
+       {tasto('1'), riga("Anna")},
+       false,
+       80,
+       "Anna\n",
+       1,
+       false,
+       true},
       // Where the screen is known, it is drawn whole, the question last, and
       // the line after it.
       {"ripreso a una domanda, lo schermo noto: lo schermo, poi la riga",
@@ -296,8 +315,19 @@ TEST(Politica, RipresoORidimensionatoDisegnaDiNuovo) {
        {riga("Anna")},
        false,
        80,
-       "\r\tnome : \x1b[JAnna",
+       "\r\x1b[J\tnome : Anna",
        1},
+      // An Esc waits for the rest of its key: the echo of the letters before
+      // it is not written yet when the shell takes the terminal.
+      {"ripreso prima che l'eco sia scritto: l'eco solo col resto, sotto la shell",
+       {byte("Anna\x1b"), ripresa(), quiete(1000), byte("\r")},
+       {riga("Anna")},
+       false,
+       80,
+       "\r\x1b[J\tnome : Anna\x1b[J\n",
+       1,
+       false,
+       true},
       // "\tnome : " reaches column 15: the line wraps after 5 letters on a
       // terminal 20 wide; drawn again where it stands, it starts one row up.
       {"fermato senza che nessuno tocchi il terminale: al suo posto, dalla prima riga",
@@ -305,7 +335,15 @@ TEST(Politica, RipresoORidimensionatoDisegnaDiNuovo) {
        {riga("Anna Bianchi")},
        false,
        20,
-       "\x1b[1A\r\tnome : \x1b[J",
+       "\x1b[1A\r\x1b[J\tnome : ",
+       1},
+      // On a terminal 10 wide the question itself takes two rows.
+      {"fermato senza che nessuno tocchi il terminale: dalla prima riga della domanda",
+       {byte("Anna Bianchi"), ridisegno(), byte("\r")},
+       {riga("Anna Bianchi")},
+       false,
+       10,
+       "\x1b[2A\r\x1b[J\tnome : ",
        1},
   });
 }
