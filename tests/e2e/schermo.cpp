@@ -13,13 +13,14 @@
 #include "testo/utf8.h"
 #endif
 
-Schermo::Schermo(std::size_t colonne_, std::size_t righe_)
-    : colonne(colonne_), righe(righe_), celle(righe_, std::vector<std::string>(colonne_, " ")) {
+Schermo::Schermo(std::size_t colonne_, std::size_t righe_) : colonne(colonne_), righe(righe_) {
 #ifdef PERSONALE_VTERM
   vterm = vterm_new(static_cast<int>(righe), static_cast<int>(colonne));
   vterm_set_utf8(vterm, 1);
   VTermScreen* schermo = vterm_obtain_screen(vterm);
   vterm_screen_reset(schermo, 1);
+#else
+  celle.assign(righe, std::vector<std::string>(colonne, " "));
 #endif
 }
 
@@ -190,6 +191,16 @@ std::string Schermo::testo() const {
     risultato += linee[k];
   }
   return risultato;
+}
+
+std::size_t Schermo::colonnaDelCursore() const {
+#ifdef PERSONALE_VTERM
+  VTermPos cursore{};
+  vterm_state_get_cursorpos(vterm_obtain_state(vterm), &cursore);
+  return static_cast<std::size_t>(cursore.col);
+#else
+  return colonna;
+#endif
 }
 
 std::string espandi(std::string_view testo) {

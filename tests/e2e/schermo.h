@@ -33,6 +33,9 @@ class Schermo {
   // empty lines dropped.
   std::string testo() const;
 
+  // The column the cursor stands at, from 0.
+  std::size_t colonnaDelCursore() const;
+
  private:
   void aCapo();
   void metti(std::string cella);

@@ -5,17 +5,28 @@
 //
 // Checked at every step: no letter of a marked paste is ever a choice (the
 // pastes hold only lowercase letters and line ends, the keys never a
-// lowercase letter); every line the editor gives is printable UTF-8; no
-// crash, no undefined behaviour (the fuzz build runs the sanitizers).
+// lowercase letter); every line the editor gives is printable UTF-8 and,
+// where a terminal emulator renders the screen, is what the editor's
+// output drew: the same screen as the question and the line written out
+// plainly; the reads, clock readings and bytes written stay within a fixed
+// amount per byte of input; no crash, no undefined behaviour (the fuzz
+// build runs the sanitizers).
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
+#include <map>
+#include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
+#include "attesi.h"
 #include "copione.h"
+#include "e2e/schermo.h"
 #include "terminale/politica.h"
+#include "testo/larghezza.h"
 #include "testo/utf8.h"
 
 namespace {
@@ -71,6 +82,107 @@ bool stampabile(const std::string& riga) {
   return true;
 }
 
+#ifdef PERSONALE_VTERM
+// The screen the policy writes on, a shell's doing at a stop included, and
+// what a line ends up as when written out plainly after its prompt.
+class Confronto {
+ public:
+  static constexpr std::size_t kRighe = 60;
+  explicit Confronto(std::size_t colonne_) : colonne(colonne_) {}
+
+  void scrivi(std::string_view byte) {
+    if (giudicato()) {
+      schermo->scrivi(comeSulTerminale(byte));
+    }
+  }
+  // A question starts on a screen of its own: what is checked is its line.
+  void domanda(std::string_view prompt) {
+    schermo = std::make_unique<Schermo>(colonne, kRighe);
+    scrivi(prompt);
+  }
+  // The shell, at a stop, took the terminal: here it cleared the screen.
+  void shell() { schermo->scrivi("\x1b[H\x1b[2J"); }
+  // The screen shows `prompt` and `riga` (without its line end) as written
+  // out plainly, "^Z" after it where Ctrl-Z ended input; lines too tall for
+  // the screen are not judged.
+  [[nodiscard]] bool mostra(std::string_view prompt, std::string_view riga, bool ctrlZ) const {
+    if (!giudicato()) {
+      return true;
+    }
+    if (!comeLoDisegnaIlTerminale(riga)) {
+      return true;  // a letter the emulator's tables give another width
+    }
+    const std::string visto = schermo->testo();
+    for (const std::string_view segno : {std::string_view(), std::string_view(ctrlZ ? "^Z" : "")}) {
+      Schermo semplice(colonne, kRighe);
+      semplice.scrivi(
+          comeSulTerminale(std::string(prompt) + std::string(riga) + std::string(segno) + "\n"));
+      const std::string atteso = semplice.testo();
+      if (std::count(atteso.begin(), atteso.end(), '\n') + 2 >= static_cast<long>(kRighe) ||
+          visto == atteso) {
+        return true;
+      }
+    }
+    return false;
+  }
+
+ private:
+  // Where a wide letter cannot fit, terminals differ (libvterm fails).
+  [[nodiscard]] bool giudicato() const { return colonne >= 2; }
+  // Whether the emulator gives every character of `riga` the width the
+  // program's own tables (newer Unicode, as a current terminal) do.
+  [[nodiscard]] bool comeLoDisegnaIlTerminale(std::string_view riga) const {
+    for (std::size_t i = 0; i < riga.size();) {
+      char32_t c = 0;
+      const std::size_t n = std::max<std::size_t>(utf8::carattere(riga, i, c), 1);
+      if (c >= 0x80 && !stessaLarghezza(c)) {
+        return false;
+      }
+      i += n;
+    }
+    return true;
+  }
+
+  [[nodiscard]] static bool stessaLarghezza(char32_t c) {
+    static std::map<char32_t, bool> note;
+    if (const auto nota = note.find(c); nota != note.end()) {
+      return nota->second;
+    }
+    Schermo prova(8, 1);
+    prova.scrivi("a" + utf8::codifica(c));
+    return note[c] = prova.colonnaDelCursore() == 1 + unicode::larghezza(c);
+  }
+
+  std::size_t colonne;
+  std::unique_ptr<Schermo> schermo = std::make_unique<Schermo>(colonne, kRighe);
+};
+#else
+// Without a terminal emulator no screen is judged.
+class Confronto {
+ public:
+  explicit Confronto(std::size_t /*colonne*/) {}
+  void scrivi(std::string_view /*byte*/) {}
+  void domanda(std::string_view /*prompt*/) {}
+  void shell() {}
+  [[nodiscard]] bool mostra(std::string_view /*prompt*/, std::string_view /*riga*/,
+                            bool /*ctrlZ*/) const {
+    return true;
+  }
+};
+#endif
+
+// The work done: what the policy asked of the platform and wrote, checked
+// against a fixed amount per byte of input and per call made.
+struct Lavoro {
+  static constexpr std::size_t kPerUnita = 64;
+  std::size_t richieste = 0;  // reads and clock readings
+  std::size_t scritti = 0;    // bytes written to the terminal
+  std::size_t unita = 0;      // bytes of the script, its steps and the calls made
+  [[nodiscard]] bool limitato() const {
+    return richieste <= kPerUnita * (unita + 1) && scritti <= kPerUnita * (unita + 1) * 4;
+  }
+};
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* dati, std::size_t quanti) {
@@ -79,29 +191,58 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* dati, std::size_t quan
   }
   const std::uint8_t chiamate = dati[0];  // bit k: the k-th call waits for a key
   const bool ctrlZ = (dati[1] & 1) != 0;
-  Copione copione(copioneDa(dati + 2, quanti - 2));
+  const auto colonne = static_cast<std::size_t>(dati[1] >> 1);
+  std::vector<Passo> passi = copioneDa(dati + 2, quanti - 2);
+  Lavoro lavoro;
+  lavoro.unita = quanti + passi.size();
+  Copione copione(std::move(passi));
+  Confronto confronto(colonne == 0 ? terminale::kColonneSenzaMisura : colonne);
   terminale::Politica politica(terminale::Politica::Meccanismo{
-      [&copione](terminale::piattaforma::Arrivo& a, terminale::Orologio::time_point entro) {
-        return copione.leggi(a, entro);
+      [&](terminale::piattaforma::Arrivo& a, terminale::Orologio::time_point entro) {
+        ++lavoro.richieste;
+        const auto lettura = copione.leggi(a, entro);
+        if (lettura == terminale::piattaforma::Lettura::ripreso) {
+          confronto.shell();
+        }
+        return lettura;
       },
-      [&copione] { return copione.adesso(); }, [](std::string_view) {}, [] {},
-      [colonne = static_cast<std::size_t>(dati[1] >> 1)] { return colonne; }, ctrlZ});
+      [&] {
+        ++lavoro.richieste;
+        return copione.adesso();
+      },
+      [&](std::string_view byte) {
+        lavoro.scritti += byte.size();
+        confronto.scrivi(byte);
+      },
+      [] {}, [colonne] { return colonne; }, ctrlZ});
+  constexpr std::string_view kPrompt = "\tnome : ";
   try {
     for (unsigned k = 0;; ++k) {
+      ++lavoro.unita;
       if (((chiamate >> (k % 8)) & 1) != 0) {
         const char scelta = politica.attendiTasto();
         if (scelta >= 'a' && scelta <= 'z') {
           std::abort();  // a letter of a paste acted as a key
         }
       } else {
+        confronto.domanda(kPrompt);
         std::string riga;
-        if (!politica.leggiRiga(riga, "\tnome : ")) {
+        if (!politica.leggiRiga(riga, kPrompt)) {
+          if (!confronto.mostra(kPrompt, "", ctrlZ)) {
+            std::abort();  // input ended, and the screen shows a line
+          }
           if (chiamate == 0) {
             break;  // input has ended, and no key wait is left to read
           }
         } else if (!stampabile(riga)) {
           std::abort();  // the line holds what the screen cannot show
+        } else if (!confronto.mostra(kPrompt, std::string_view(riga).substr(0, riga.size() - 1),
+                                     ctrlZ)) {
+          std::abort();  // the screen shows another line than the one kept
         }
+      }
+      if (!lavoro.limitato()) {
+        std::abort();  // more work than the input can call for
       }
     }
   } catch (const terminale::Guasto&) {
