@@ -262,6 +262,12 @@ TEST(Politica, SullaConsoleOgniTastoEIntero) {
       {"tasti incollati con un a capo sono parole",
        {console({"A", "n", "n", "a", "\r", "2"}), quiete(1000), console({"1"})},
        {tasto('1'), riga("Anna")}},
+      {"su e giu' danno le righe di prima",
+       {console({"A", "n", "n", "a", "\r"}), quiete(1000), console({"B", "r", "u", "n", "o", "\r"}),
+        quiete(1000), console({std::string(tasto::kSu), std::string(tasto::kSu)}), quiete(200),
+        console({std::string(tasto::kGiu), "\r"})},
+       {riga("Anna"), riga("Bruno"), riga("Bruno")},
+       true},
   });
 }
 

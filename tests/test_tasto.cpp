@@ -153,6 +153,8 @@ TEST(Tasto, SullaConsoleWindowsUnTastoEQuelloCheUnTerminaleManda) {
       {"O accentata (0xD3)", {U'\u00d3', kNessuno}, "\xc3\x93"},
       {"emoji", {U'\U0001F600', kNessuno}, "\xf0\x9f\x98\x80"},
       {"freccia a sinistra", {0, 0x25}, std::string(tasto::kSinistra)},
+      {"freccia su", {0, 0x26}, std::string(tasto::kSu)},
+      {"freccia giu'", {0, 0x28}, std::string(tasto::kGiu)},
       {"Home", {0, 0x24}, std::string(tasto::kInizio)},
       {"Canc", {0, 0x2E}, std::string(tasto::kCancella)},
       {"F1", {0, 0x70}, "\x1bOP"},

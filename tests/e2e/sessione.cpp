@@ -198,6 +198,9 @@ Sessione::Sessione(Opzioni opzioni_) : opzioni(std::move(opzioni_)) {
       }
       close(file);
     }
+    if (opzioni.ingressoDallaPipe >= 0) {
+      dup2(opzioni.ingressoDallaPipe, STDIN_FILENO);
+    }
     if (!opzioni.uscita.empty()) {
       const int file = open(opzioni.uscita.c_str(), O_WRONLY);
       if (file < 0 || dup2(file, STDOUT_FILENO) < 0) {

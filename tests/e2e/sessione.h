@@ -18,8 +18,10 @@
 class Sessione {
  public:
   struct Opzioni {
-    // A file for standard input instead of the terminal (words from a file).
+    // A file for standard input instead of the terminal (words from a file),
+    // or a descriptor to put there (a pipe's end).
     std::string ingresso;
+    int ingressoDallaPipe = -1;
     // Standard output: a file to write to (/dev/full), a descriptor to put
     // there (a pipe's end), or closed.
     std::string uscita;

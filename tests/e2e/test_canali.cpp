@@ -261,6 +261,24 @@ TEST(Canali, UnaParolaLunghissimaNonCostaMemoria) {
   }
 }
 
+TEST(Canali, LaDomandaSiVedePrimaDiAttendereLeParoleDiUnaPipe) {
+  int tubo[2] = {-1, -1};
+  ASSERT_EQ(tuboSenzaEredi(tubo), 0);  // the program gets the reading end alone
+  Sessione::Opzioni opzioni;
+  opzioni.ingressoDallaPipe = tubo[0];
+  Sessione s(opzioni);
+  close(tubo[0]);
+  s.premi("1");
+  // Nothing is in the pipe yet: the question must be on the screen while
+  // the program waits for its words.
+  s.attendi("\tnome : ");
+  const std::string parole = "Anna Bianchi 50 Direzione 3000 Quadro\n";
+  ASSERT_EQ(write(tubo[1], parole.data(), parole.size()), static_cast<ssize_t>(parole.size()));
+  close(tubo[1]);
+  mostraConfrontaEsci(
+      s, managerMostrato(datiMostrati("Anna", "Bianchi", "50", "Direzione", "3000"), "Quadro"));
+}
+
 TEST(Canali, UnUscitaCheCessaSiScopreAllaDomandaSeguente) {
   int pipe_[2] = {-1, -1};
   ASSERT_EQ(tuboSenzaEredi(pipe_), 0);  // the program gets the writing end alone
