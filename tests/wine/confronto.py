@@ -156,6 +156,9 @@ def prepara_wine(ambiente):
     if not os.path.exists(os.path.join(prefisso, "system.reg")):
         subprocess.run(["wineboot", "-i"], env=ambiente, check=True, capture_output=True,
                        timeout=300)
+    # A server still running (the one wineboot started lingers) would turn
+    # the persistent one away: it is waited for first.
+    subprocess.run(["wineserver", "-w"], env=ambiente, check=True, timeout=60)
     subprocess.run(["wineserver", "-p"], env=ambiente, check=True, timeout=60)
 
 
