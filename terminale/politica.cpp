@@ -98,28 +98,34 @@ void Politica::ridisegnaSeRipreso() {
   }
 }
 
-void Politica::Raffica::accogli(const Ingresso::Pezzo& pezzo) {
+void Politica::accogli(Raffica& raffica, const Ingresso::Pezzo& pezzo) {
   if (pezzo.incollato) {
-    conIncollato = true;
-    testo += pezzo.byte;
+    raffica.conIncollato = true;
+    aggiungiParole(pezzo.byte);
     return;
   }
-  ++tasti;
-  conACapo = conACapo || aCapo(pezzo.tasto);
-  testo += testoDelTasto(pezzo.tasto);
-  if (!scelta && !pezzo.restoDiEsc) {
-    scelta = tasto::carattere(pezzo.tasto);
+  ++raffica.tasti;
+  raffica.conACapo = raffica.conACapo || aCapo(pezzo.tasto);
+  aggiungiParole(testoDelTasto(pezzo.tasto));
+  if (!raffica.scelta && !pezzo.restoDiEsc) {
+    raffica.scelta = tasto::carattere(pezzo.tasto);
   }
 }
 
 std::optional<char> Politica::giudica(const Ingresso::Pezzo& primo, bool soloParole) {
+  // The burst's text goes to the words as it comes, in case it proves to
+  // be pasted (a paste of megabytes is then kept once); it is taken back if
+  // the burst makes a choice.
+  aggiungiParole({});
+  const std::size_t paroleDiPrima = parole.size();
+  const bool crDiPrima = crInSospeso;
   Raffica raffica;
-  raffica.accogli(primo);
+  accogli(raffica, primo);
   // A key alone goes at once; the first of a burst waits for all of it.
   if (ingresso.subito()) {
     while (auto altro =
                ingresso.prossimo(m.adesso() + std::chrono::milliseconds(kAttesaRafficaMs))) {
-      raffica.accogli(*altro);
+      accogli(raffica, *altro);
     }
   }
   // Several keys with a line end are text pasted by a terminal that does
@@ -127,9 +133,10 @@ std::optional<char> Politica::giudica(const Ingresso::Pezzo& primo, bool soloPar
   // words, never a choice. Otherwise any other key came with the first one:
   // dropped.
   if (!soloParole && !raffica.conIncollato && (raffica.tasti < 2 || !raffica.conACapo)) {
+    parole.resize(paroleDiPrima);
+    crInSospeso = crDiPrima;
     return raffica.scelta;
   }
-  aggiungiParole(raffica.testo);
   paroleAperteFinoA = m.adesso() + std::chrono::milliseconds(kAttesaSequenzaMs);
   incollatoFinoA = m.adesso() + std::chrono::milliseconds(kAttesaRafficaMs);
   return std::nullopt;

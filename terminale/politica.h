@@ -61,16 +61,15 @@ class Politica {
   // At a key wait, after each read: the screen again if the program was
   // stopped and the terminal used meanwhile.
   void ridisegnaSeRipreso();
-  // What a burst holds, taken piece by piece: its text in case it proves
-  // to be pasted, and the choice it makes otherwise.
+  // What a burst holds, taken piece by piece: the choice it makes, unless
+  // it proves to be pasted text.
   struct Raffica {
-    void accogli(const Ingresso::Pezzo& pezzo);
-    std::string testo;
     std::size_t tasti = 0;
     bool conACapo = false;
     bool conIncollato = false;
     std::optional<char> scelta;
   };
+  void accogli(Raffica& raffica, const Ingresso::Pezzo& pezzo);
   // The first key and whatever comes with it: the choice they make, if
   // any; pasted text goes to `parole`. `soloParole`: they belong to pasted
   // text before them.
