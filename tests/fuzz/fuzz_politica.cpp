@@ -93,11 +93,13 @@ class Confronto {
   void scrivi(std::string_view byte) {
     if (giudicato()) {
       schermo->scrivi(comeSulTerminale(byte));
+      comeLoDisegna = comeLoDisegna && comeLoDisegnaIlTerminale(byte);
     }
   }
   // A question starts on a screen of its own: what is checked is its line.
   void domanda(std::string_view prompt) {
     schermo = std::make_unique<Schermo>(colonne, kRighe);
+    comeLoDisegna = true;
     scrivi(prompt);
   }
   // The shell, at a stop, took the terminal: here it cleared the screen.
@@ -109,8 +111,8 @@ class Confronto {
     if (!giudicato()) {
       return true;
     }
-    if (!comeLoDisegnaIlTerminale(riga)) {
-      return true;  // a letter the emulator's tables give another width
+    if (!comeLoDisegna) {
+      return true;  // a letter drawn that the emulator's tables give another width
     }
     const std::string visto = schermo->testo();
     for (const std::string_view segno : {std::string_view(), std::string_view(ctrlZ ? "^Z" : "")}) {
@@ -129,16 +131,16 @@ class Confronto {
  private:
   // Where a wide letter cannot fit, terminals differ (libvterm fails).
   [[nodiscard]] bool giudicato() const { return colonne >= 2; }
-  // Whether the emulator gives every character of `riga` the width the
+  // Whether the emulator gives every character of `scritto` the width the
   // program's own tables (newer Unicode, as a current terminal) do.
-  [[nodiscard]] bool comeLoDisegnaIlTerminale(std::string_view riga) const {
-    for (std::size_t i = 0; i < riga.size();) {
+  [[nodiscard]] static bool comeLoDisegnaIlTerminale(std::string_view scritto) {
+    for (std::size_t i = 0; i < scritto.size();) {
       char32_t c = 0;
-      const std::size_t n = std::max<std::size_t>(utf8::carattere(riga, i, c), 1);
-      if (c >= 0x80 && !stessaLarghezza(c)) {
+      const std::size_t n = utf8::carattere(scritto, i, c);
+      if (n > 0 && c >= 0x80 && !stessaLarghezza(c)) {
         return false;
       }
-      i += n;
+      i += std::max<std::size_t>(n, 1);
     }
     return true;
   }
@@ -154,6 +156,9 @@ class Confronto {
   }
 
   std::size_t colonne;
+  // Every letter drawn since the question has the emulator's width: even a
+  // letter deleted since has moved what came after it.
+  bool comeLoDisegna = true;
   std::unique_ptr<Schermo> schermo = std::make_unique<Schermo>(colonne, kRighe);
 };
 #else
