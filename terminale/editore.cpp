@@ -238,9 +238,13 @@ void EditorDiRiga::scriviDa(std::size_t da, std::string& schermo) {
 void EditorDiRiga::inserisci(std::string_view byte, std::string& schermo) {
   // At the line's start a mark has no letter of the line to join: on the
   // screen it would join the prompt's last one. It is left out.
-  for (char32_t c = 0; cursore == 0 && !byte.empty() && utf8::carattere(byte, 0, c) > 0 &&
-                       unicode::larghezza(c) == 0;) {
-    byte.remove_prefix(utf8::carattere(byte, 0, c));
+  while (cursore == 0 && !byte.empty()) {
+    char32_t c = 0;
+    const std::size_t n = utf8::carattere(byte, 0, c);
+    if (n == 0 || unicode::larghezza(c) != 0) {
+      break;
+    }
+    byte.remove_prefix(n);
   }
   if (segnoFine || byte.empty()) {
     return;

@@ -47,10 +47,14 @@ void Politica::mostra(std::string& schermo) const {
   }
 }
 
-void Politica::aggiungiParole(std::string_view testo) {
-  // What the questions took goes before more is kept.
+void Politica::lasciaLeParoleDate() {
   parole.erase(0, paroleDate);
   paroleDate = 0;
+}
+
+void Politica::aggiungiParole(std::string_view testo) {
+  // What the questions took goes before more is kept.
+  lasciaLeParoleDate();
   for (const char c : testo) {
     if (c == '\n' && crInSospeso) {
       crInSospeso = false;
@@ -116,7 +120,7 @@ std::optional<char> Politica::giudica(const Ingresso::Pezzo& primo, bool soloPar
   // The burst's text goes to the words as it comes, in case it proves to
   // be pasted (a paste of megabytes is then kept once); it is taken back if
   // the burst makes a choice.
-  aggiungiParole({});
+  lasciaLeParoleDate();
   const std::size_t paroleDiPrima = parole.size();
   const bool crDiPrima = crInSospeso;
   Raffica raffica;

@@ -57,6 +57,9 @@ class Politica {
   [[nodiscard]] bool leggiRiga(std::string& riga, std::string_view prompt);
 
  private:
+  // Drops the words the questions have taken.
+  void lasciaLeParoleDate();
+  // Keeps `testo` for the questions, CR and CR LF as LF.
   void aggiungiParole(std::string_view testo);
   // At a key wait, after each read: the screen again if the program was
   // stopped and the terminal used meanwhile.
