@@ -6,6 +6,8 @@
 #include <string_view>
 #include <utility>
 
+#include "testo/utf8.h"
+
 namespace terminale {
 namespace {
 
@@ -45,6 +47,9 @@ std::optional<Ingresso::Pezzo> Ingresso::testoIncollato() {
         break;
       }
     }
+    // A letter cut between two reads waits for its last bytes: given in two
+    // pieces, neither would be a letter.
+    quanti = utf8::interi(resto.substr(0, quanti));
   }
   Pezzo pezzo{true, std::string(resto.substr(0, quanti)), {}, false};
   if (fine == std::string_view::npos) {

@@ -28,6 +28,7 @@
 
 #include "terminale/piattaforma.h"
 #include "terminale/tasto.h"
+#include "testo/utf8.h"
 
 namespace terminale::piattaforma {
 namespace {
@@ -128,25 +129,11 @@ std::wstring comeUtf16(std::string_view testo) {
   return risultato;
 }
 
-// How many leading bytes of `testo` are whole UTF-8 characters; an
-// incomplete one at the end waits for the rest.
-std::size_t interiUtf8(std::string_view testo) {
-  for (std::size_t indietro = 1; indietro <= 3 && indietro <= testo.size(); ++indietro) {
-    const auto b = static_cast<unsigned char>(testo[testo.size() - indietro]);
-    if ((b & 0xC0) == 0x80) {
-      continue;  // a continuation byte: look further back for the lead
-    }
-    const std::size_t attesi = b >= 0xF0 ? 4 : b >= 0xE0 ? 3 : b >= 0xC0 ? 2 : 1;
-    return attesi > indietro ? testo.size() - indietro : testo.size();
-  }
-  return testo.size();
-}
-
 // Writes UTF-8 text on the console as UTF-16; a character cut at the end of
 // `testo` waits in `resto` for the next write.
 bool scriviSullaConsole(HANDLE dove, std::string_view testo, std::string& resto) {
   std::string tutto = resto + std::string(testo);
-  const std::size_t interi = interiUtf8(tutto);
+  const std::size_t interi = utf8::interi(tutto);
   resto.assign(tutto, interi);
   const std::wstring largo = comeUtf16(std::string_view(tutto).substr(0, interi));
   const wchar_t* da = largo.data();

@@ -7,9 +7,11 @@ namespace {
 
 unsigned char byteA(std::string_view s, std::size_t i) { return static_cast<unsigned char>(s[i]); }
 
-}  // namespace
-
-std::size_t carattere(std::string_view testo, std::size_t inizio, char32_t& codice) {
+// The character that starts at testo[inizio]: its length, 0 when the bytes
+// there are not one, kTroncato when they begin one whose last bytes are
+// missing.
+constexpr std::size_t kTroncato = static_cast<std::size_t>(-1);
+std::size_t esamina(std::string_view testo, std::size_t inizio, char32_t& codice) {
   const unsigned char primo = byteA(testo, inizio);
   if (primo < 0x80) {
     codice = primo;
@@ -37,10 +39,10 @@ std::size_t carattere(std::string_view testo, std::size_t inizio, char32_t& codi
   } else {
     return 0;
   }
-  if (inizio + lunghezza > testo.size()) {
-    return 0;
-  }
   for (std::size_t k = 1; k < lunghezza; ++k) {
+    if (inizio + k >= testo.size()) {
+      return kTroncato;
+    }
     const unsigned char b = byteA(testo, inizio + k);
     const bool fuori = k == 1 ? (b < minimo || b > massimo) : (b & 0xC0U) != 0x80;
     if (fuori) {
@@ -50,6 +52,26 @@ std::size_t carattere(std::string_view testo, std::size_t inizio, char32_t& codi
   }
   codice = valore;
   return lunghezza;
+}
+
+}  // namespace
+
+std::size_t carattere(std::string_view testo, std::size_t inizio, char32_t& codice) {
+  const std::size_t n = esamina(testo, inizio, codice);
+  return n == kTroncato ? 0 : n;
+}
+
+std::size_t interi(std::string_view testo) {
+  // A character takes four bytes at most: its start is among the last three.
+  for (std::size_t indietro = 1; indietro <= 3 && indietro <= testo.size(); ++indietro) {
+    const std::size_t inizio = testo.size() - indietro;
+    if ((byteA(testo, inizio) & 0xC0U) == 0x80) {
+      continue;
+    }
+    char32_t codice = 0;
+    return esamina(testo, inizio, codice) == kTroncato ? inizio : testo.size();
+  }
+  return testo.size();
 }
 
 bool stampabile(char32_t codice) { return !(codice < 0x20 || (codice >= 0x7F && codice <= 0x9F)); }

@@ -16,6 +16,11 @@ namespace utf8 {
 // surrogate, a value past U+10FFFF, a truncated sequence).
 [[nodiscard]] std::size_t carattere(std::string_view testo, std::size_t inizio, char32_t& codice);
 
+// How many leading bytes of `testo` are whole: all of them, unless it ends
+// with the start of a well-formed character whose last bytes have not come
+// yet, which waits for them.
+[[nodiscard]] std::size_t interi(std::string_view testo);
+
 // The UTF-8 bytes of a code point up to U+10FFFF.
 [[nodiscard]] std::string codifica(char32_t codice);
 

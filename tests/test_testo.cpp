@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
 #include <string_view>
 
 #include "testo/larghezza.h"
@@ -17,6 +18,7 @@ TEST(Utf8, UnCarattereBenFormatoOppureNessuno) {
     std::size_t lunghezza;  // 0: not a well-formed character
     char32_t codice;
     bool stampabile;
+    bool attende = false;  // the start of a character whose last bytes are to come
   } casi[] = {
       {"ASCII", "a", 1, U'a', true},
       {"C0: ESC", "\x1b", 1, 0x1B, false},
@@ -32,7 +34,9 @@ TEST(Utf8, UnCarattereBenFormatoOppureNessuno) {
       {"surrogato (ED A0)", "\xed\xa0\x80", 0, 0, false},
       {"oltre U+10FFFF (F4 90)", "\xf4\x90\x80\x80", 0, 0, false},
       {"byte di continuazione da solo", "\x80", 0, 0, false},
-      {"forma interrotta", "\xe2\x82", 0, 0, false},
+      {"forma interrotta", "\xe2\x82", 0, 0, false, true},
+      {"quattro byte, l'ultimo ancora da venire", "\xf0\x9f\x98", 0, 0, false, true},
+      {"un surrogato non e' l'inizio di nulla", "\xed\xa0", 0, 0, false},
       {"forma interrotta da un ASCII",
        "\xe2\x82"
        "a",
@@ -47,6 +51,11 @@ TEST(Utf8, UnCarattereBenFormatoOppureNessuno) {
       EXPECT_EQ(codice, caso.codice);
       EXPECT_EQ(utf8::stampabile(codice), caso.stampabile);
     }
+    // After a whole character, a cut one waits for its last bytes; what is
+    // no character's start never waits.
+    std::string letti = "a";
+    letti += caso.byte;
+    EXPECT_EQ(utf8::interi(letti), caso.attende ? 1 : letti.size());
   }
 }
 
