@@ -3,6 +3,7 @@
 #include "terminale/tasto.h"
 
 #include <array>
+#include <optional>
 
 #include "testo/utf8.h"
 
@@ -48,23 +49,6 @@ std::size_t sequenzaEscape(std::string_view letti) {
   const std::size_t resto = lunghezza(letti.substr(1));
   return resto == 0 ? 0 : resto + 1;
 }
-
-// Virtual-key codes of the Windows console and the keys they are.
-struct Virtuale {
-  unsigned codice;
-  Tipo tipo;
-  int numero;
-};
-constexpr std::array<Virtuale, 22> kVirtuali{{
-    {0x26, Tipo::su, 0},        {0x28, Tipo::giu, 0},       {0x27, Tipo::destra, 0},
-    {0x25, Tipo::sinistra, 0},  {0x24, Tipo::inizio, 0},    {0x23, Tipo::fine, 0},
-    {0x2D, Tipo::inserisci, 0}, {0x2E, Tipo::cancella, 0},  {0x21, Tipo::paginaSu, 0},
-    {0x22, Tipo::paginaGiu, 0}, {0x70, Tipo::funzione, 1},  {0x71, Tipo::funzione, 2},
-    {0x72, Tipo::funzione, 3},  {0x73, Tipo::funzione, 4},  {0x74, Tipo::funzione, 5},
-    {0x75, Tipo::funzione, 6},  {0x76, Tipo::funzione, 7},  {0x77, Tipo::funzione, 8},
-    {0x78, Tipo::funzione, 9},  {0x79, Tipo::funzione, 10}, {0x7A, Tipo::funzione, 11},
-    {0x7B, Tipo::funzione, 12},
-}};
 
 // The final byte of ESC [ final or ESC O final.
 std::optional<Tasto> daFinale(char finale) {
@@ -170,13 +154,6 @@ Tasto sequenza(std::string_view corpo) {
   return *tasto;
 }
 
-Tasto daCarattere(char32_t c) {
-  if (c < 0x20 || c == 0x7F) {
-    return Tasto{Tipo::controllo, c};
-  }
-  return utf8::stampabile(c) ? Tasto{Tipo::carattere, c} : Tasto{};
-}
-
 std::size_t carattereUtf8(std::string_view letti) {
   const unsigned char primo = byteA(letti, 0);
   std::size_t attesi = 1;
@@ -245,38 +222,12 @@ char carattere(const Tasto& premuto) {
                                                  : kNessunCarattere;
 }
 
-std::optional<Tasto> daConsole(const TastoConsole& evento) {
-  constexpr unsigned kAlt = 0x12;
-  constexpr unsigned kTastierino0 = 0x60;
-  constexpr unsigned kTastierino9 = 0x69;
-  if (!evento.premuto) {
-    // Alt released after keypad digits: the character they made.
-    if (evento.tastoVirtuale == kAlt && evento.carattere != 0) {
-      return daCarattere(evento.carattere);
-    }
-    return std::nullopt;
+Tasto daCarattere(char32_t c) {
+  if (c < 0x20 || c == 0x7F) {
+    return Tasto{Tipo::controllo, c};
   }
-  constexpr std::array<unsigned, 8> kModificatori{0x10, 0x11, 0x12, 0x14, 0x90, 0x91, 0x5B, 0x5C};
-  for (const unsigned m : kModificatori) {
-    if (evento.tastoVirtuale == m) {
-      return std::nullopt;  // Shift, Ctrl, Alt, the locks, Windows: no key by itself
-    }
-  }
-  if (evento.carattere != 0) {
-    Tasto tasto = daCarattere(evento.carattere);
-    // AltGr is Alt and Ctrl together: its character, plainly.
-    tasto.alt = evento.alt && !evento.ctrl && tasto.tipo != Tipo::altro;
-    return tasto;
-  }
-  if (evento.alt && evento.tastoVirtuale >= kTastierino0 && evento.tastoVirtuale <= kTastierino9) {
-    return std::nullopt;  // a digit of a character typed with Alt held
-  }
-  for (const Virtuale& v : kVirtuali) {
-    if (v.codice == evento.tastoVirtuale) {
-      return Tasto{v.tipo, 0, v.numero, evento.maiuscole, evento.alt, evento.ctrl};
-    }
-  }
-  return Tasto{};
+  const bool surrogato = c >= 0xD800 && c <= 0xDFFF;
+  return utf8::stampabile(c) && !surrogato && c <= 0x10FFFF ? Tasto{Tipo::carattere, c} : Tasto{};
 }
 
 }  // namespace tasto

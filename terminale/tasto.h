@@ -11,7 +11,6 @@
 #define PERSONALE_TERMINALE_TASTO_H_
 
 #include <cstddef>
-#include <optional>
 #include <string>
 #include <string_view>
 
@@ -59,6 +58,11 @@ struct Tasto {
 // function keys come as xterm sends them (ESC [ 1 ; 5 C is Ctrl + Right).
 [[nodiscard]] Tasto decodifica(std::string_view sequenza);
 
+// The key that types code point `c`: a control (C0 or DEL), a printable
+// character, or a key that means nothing for what may not be shown (C1
+// controls, surrogates).
+[[nodiscard]] Tasto daCarattere(char32_t c);
+
 // The character a key gives at the menu: a one-byte character or control
 // without Alt; `kNessunCarattere` for every other key, never a choice.
 [[nodiscard]] char carattere(const Tasto& premuto);
@@ -75,24 +79,6 @@ inline constexpr std::string_view kInizio = "\x1b[H";
 inline constexpr std::string_view kFine = "\x1b[F";
 inline constexpr std::string_view kCancella = "\x1b[3~";
 inline constexpr std::string_view kF5 = "\x1b[15~";
-
-// A key event as the Windows console reports it: the character it types (0
-// for keys that type none, such as arrows and F1-F12), its virtual-key
-// code, whether it is pressed or released, and the modifiers held.
-struct TastoConsole {
-  char32_t carattere = 0;
-  unsigned tastoVirtuale = 0;
-  bool maiuscole = false;
-  bool alt = false;
-  bool ctrl = false;
-  bool premuto = true;
-};
-
-// The key such an event is, the same value a terminal's bytes decode to;
-// nothing for events that are no key: releases, modifiers alone, and the
-// keypad digits typed with Alt held, whose character comes when Alt is
-// released. AltGr (Alt and Ctrl together) types its character plainly.
-[[nodiscard]] std::optional<Tasto> daConsole(const TastoConsole& evento);
 
 }  // namespace tasto
 

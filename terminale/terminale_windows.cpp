@@ -1,7 +1,7 @@
 // The terminal layer's mechanism on the Windows console.
 //
 // Keys are the console's own key events (ReadConsoleInputW), each turned
-// into the key value a terminal's bytes decode to (tasto::daConsole), so
+// into the key value a terminal's bytes decode to (eventi_console.h), so
 // that the policy and the line editor are the same as on POSIX terminals;
 // no timing rule applies to them, and no key typed can start a paste. The
 // screen reads VT sequences from the start (the clearing sequence and the
@@ -26,6 +26,7 @@
 #include <string>
 #include <vector>
 
+#include "terminale/eventi_console.h"
 #include "terminale/piattaforma.h"
 #include "terminale/tasto.h"
 #include "testo/utf8.h"
@@ -73,48 +74,29 @@ struct Console {
   HANDLE ingresso = INVALID_HANDLE_VALUE;
   bool uscitaSullaConsole = false;
   bool ingressoDallaConsole = false;
-  wchar_t altoInSospeso = 0;  // a high surrogate whose partner is still to come
-  std::string restoUscita;    // a UTF-8 character cut at the end of a write
+  tasto::EventiConsole eventi;
+  std::string restoUscita;  // a UTF-8 character cut at the end of a write
   std::string restoEco;
 } console;
 
-// The keys of one console event: a key pressed (as often as it repeats),
-// or the character that Alt + keypad digits made, given when Alt is
-// released; nothing for other events.
+// The keys of one console event; nothing for events that are no key.
 void traduci(const INPUT_RECORD& evento, std::deque<tasto::Tasto>& tasti) {
   if (evento.EventType != KEY_EVENT) {
     return;
   }
   const KEY_EVENT_RECORD& k = evento.Event.KeyEvent;
-  const wchar_t c = k.uChar.UnicodeChar;
-  char32_t carattere = c;
-  if (k.bKeyDown != 0 && c >= 0xD800 && c <= 0xDBFF) {
-    console.altoInSospeso = c;
-    return;
-  }
-  if (c >= 0xDC00 && c <= 0xDFFF) {
-    if (k.bKeyDown == 0 || console.altoInSospeso == 0) {
-      return;
-    }
-    carattere = 0x10000 + ((static_cast<char32_t>(console.altoInSospeso) - 0xD800) << 10) +
-                (static_cast<char32_t>(c) - 0xDC00);
-  }
-  if (k.bKeyDown != 0) {
-    console.altoInSospeso = 0;
-  }
   const DWORD stato = k.dwControlKeyState;
-  tasto::TastoConsole premuto;
-  premuto.carattere = carattere;
-  premuto.tastoVirtuale = k.wVirtualKeyCode;
-  premuto.maiuscole = (stato & SHIFT_PRESSED) != 0;
-  premuto.alt = (stato & (LEFT_ALT_PRESSED | RIGHT_ALT_PRESSED)) != 0;
-  premuto.ctrl = (stato & (LEFT_CTRL_PRESSED | RIGHT_CTRL_PRESSED)) != 0;
-  premuto.premuto = k.bKeyDown != 0;
-  if (const std::optional<tasto::Tasto> t = tasto::daConsole(premuto)) {
-    for (WORD volte = 0; volte < std::max<WORD>(k.wRepeatCount, 1); ++volte) {
-      tasti.push_back(*t);
-    }
-  }
+  console.eventi.traduci(
+      tasto::EventoConsole{
+          .unita = static_cast<char16_t>(k.uChar.UnicodeChar),
+          .tastoVirtuale = k.wVirtualKeyCode,
+          .ripetizioni = k.wRepeatCount,
+          .premuto = k.bKeyDown != 0,
+          .maiuscole = (stato & SHIFT_PRESSED) != 0,
+          .alt = (stato & (LEFT_ALT_PRESSED | RIGHT_ALT_PRESSED)) != 0,
+          .ctrl = (stato & (LEFT_CTRL_PRESSED | RIGHT_CTRL_PRESSED)) != 0,
+      },
+      tasti);
 }
 
 std::wstring comeUtf16(std::string_view testo) {

@@ -154,9 +154,18 @@ TEST(Politica, IlTestoIncollatoESempreParole) {
        {byte("An"), byte(kInizioIncolla + "na Nicol\xc3"), byte("\xb2\r" + kFineIncolla)},
        {riga("Anna Nicol\xc3\xb2")}},
       {"e cosi' al menu, per le domande seguenti",
-       {byte(kInizioIncolla + "\xc3\xa8" "5\r\xc3"), byte("\xa8" "5\r50\r" + kFineIncolla),
+       {byte(kInizioIncolla + "\xc3\xa8"
+                              "5\r\xc3"),
+        byte("\xa8"
+             "5\r50\r" +
+             kFineIncolla),
         quiete(1000), byte("1")},
-       {tasto('1'), riga("\xc3\xa8" "5"), riga("\xc3\xa8" "5"), riga("50"), finito()}},
+       {tasto('1'),
+        riga("\xc3\xa8"
+             "5"),
+        riga("\xc3\xa8"
+             "5"),
+        riga("50"), finito()}},
       {"a una domanda, il testo incollato entra nella risposta",
        {byte("An"), byte(kInizioIncolla + "na Bianchi\r50" + kFineIncolla), byte("\r")},
        {riga("Anna Bianchi"), riga("50")}},

@@ -3,10 +3,12 @@
 
 #include <gtest/gtest.h>
 
-#include <optional>
+#include <deque>
+#include <initializer_list>
 #include <string>
 #include <vector>
 
+#include "terminale/eventi_console.h"
 #include "terminale/tasto.h"
 
 namespace {
@@ -133,51 +135,98 @@ TEST(Tasto, OgniTastoSiDecodificaUnaVolta) {
 }
 
 TEST(Tasto, SullaConsoleWindowsUnTastoEQuelloCheUnTerminaleManda) {
-  constexpr unsigned kNessuno = 0;
+  using tasto::EventoConsole;
   constexpr unsigned kAlt = 0x12;
+  constexpr unsigned kTastierino9 = 0x69;
+  const auto premuto = [](char16_t unita, unsigned virtuale) {
+    return EventoConsole{.unita = unita, .tastoVirtuale = virtuale};
+  };
+  const auto conAlt = [](char16_t unita, unsigned virtuale) {
+    return EventoConsole{.unita = unita, .tastoVirtuale = virtuale, .alt = true};
+  };
+  const auto rilasciato = [](char16_t unita, unsigned virtuale) {
+    return EventoConsole{.unita = unita, .tastoVirtuale = virtuale, .premuto = false};
+  };
+  // A character not on the keyboard's layout, as a paste gives it: Alt
+  // held, keypad digits, and the character on Alt's release.
+  const auto daTastierino = [&](char16_t unita) {
+    return std::vector<EventoConsole>{conAlt(0, kAlt), conAlt(0, kTastierino9),
+                                      rilasciato(0, kTastierino9), rilasciato(unita, kAlt)};
+  };
+  const auto unisci = [](std::initializer_list<std::vector<EventoConsole>> parti) {
+    std::vector<EventoConsole> eventi;
+    for (const auto& parte : parti) {
+      eventi.insert(eventi.end(), parte.begin(), parte.end());
+    }
+    return eventi;
+  };
+  const std::string kEmoji = "\xf0\x9f\x98\x80";  // U+1F600: D83D DE00 in UTF-16
   const struct {
     const char* nome;
-    tasto::TastoConsole evento;
-    std::optional<std::string> byte;  // what a terminal sends; nothing: no key
+    std::vector<EventoConsole> eventi;
+    Tasti tasti;  // what a terminal sends for each key given
   } casi[] = {
-      {"1", {U'1', '1'}, "1"},
-      {"e", {U'e', 'E'}, "e"},
+      {"1", {premuto(u'1', '1')}, {"1"}},
+      {"e", {premuto(u'e', 'E')}, {"e"}},
       {"Alt+1",
-       {U'1', '1', false, true, false},
-       "\x1b"
-       "1"},
-      {"AltGr: Alt e Ctrl insieme", {U'3', '3', false, true, true}, "3"},
-      {"Ctrl+A", {U'\x01', 'A', false, false, true}, "\x01"},
-      {"Esc", {U'\x1b', 0x1B}, "\x1b"},
-      {"Invio", {U'\r', 0x0D}, "\r"},
-      {"O accentata (0xD3)", {U'\u00d3', kNessuno}, "\xc3\x93"},
-      {"emoji", {U'\U0001F600', kNessuno}, "\xf0\x9f\x98\x80"},
-      {"freccia a sinistra", {0, 0x25}, std::string(tasto::kSinistra)},
-      {"freccia su", {0, 0x26}, std::string(tasto::kSu)},
-      {"freccia giu'", {0, 0x28}, std::string(tasto::kGiu)},
-      {"Home", {0, 0x24}, std::string(tasto::kInizio)},
-      {"Canc", {0, 0x2E}, std::string(tasto::kCancella)},
-      {"F1", {0, 0x70}, "\x1bOP"},
-      {"F5", {0, 0x74}, std::string(tasto::kF5)},
-      {"Ctrl+destra", {0, 0x27, false, false, true}, "\x1b[1;5C"},
-      {"Maiusc+F1", {0, 0x70, true}, "\x1b[1;2P"},
-      {"Ctrl+1, senza carattere", {0, '1', false, false, true}, "\x1b[0~"},
-      {"un tasto rilasciato", {U'e', 'E', false, false, false, false}, std::nullopt},
-      {"Maiusc da solo", {0, 0x10, true}, std::nullopt},
-      {"Alt da solo", {0, kAlt, false, true}, std::nullopt},
-      // Alt + 0128 on the keypad: the digits are no key, the character
-      // comes when Alt is released.
-      {"una cifra del tastierino con Alt", {0, 0x60, false, true}, std::nullopt},
-      {"Alt rilasciato dopo le cifre",
-       {U'\u20ac', kAlt, false, false, false, false},
-       "\xe2\x82\xac"},
+       {conAlt(u'1', '1')},
+       {"\x1b"
+        "1"}},
+      {"AltGr: Alt e Ctrl insieme",
+       {EventoConsole{.unita = u'3', .tastoVirtuale = '3', .alt = true, .ctrl = true}},
+       {"3"}},
+      {"Ctrl+A", {EventoConsole{.unita = 0x01, .tastoVirtuale = 'A', .ctrl = true}}, {"\x01"}},
+      {"Esc", {premuto(0x1b, 0x1B)}, {"\x1b"}},
+      {"Invio", {premuto(u'\r', 0x0D)}, {"\r"}},
+      {"O accentata (0xD3)", {premuto(0xD3, 0)}, {"\xc3\x93"}},
+      {"freccia a sinistra", {premuto(0, 0x25)}, {std::string(tasto::kSinistra)}},
+      {"freccia su", {premuto(0, 0x26)}, {std::string(tasto::kSu)}},
+      {"freccia giu'", {premuto(0, 0x28)}, {std::string(tasto::kGiu)}},
+      {"Home", {premuto(0, 0x24)}, {std::string(tasto::kInizio)}},
+      {"Fine e Pagina giu', ciascuno il suo",
+       {premuto(0, 0x23), premuto(0, 0x22)},
+       {std::string(tasto::kFine), "\x1b[6~"}},
+      {"Canc", {premuto(0, 0x2E)}, {std::string(tasto::kCancella)}},
+      {"F1", {premuto(0, 0x70)}, {"\x1bOP"}},
+      {"F5", {premuto(0, 0x74)}, {std::string(tasto::kF5)}},
+      {"Ctrl+destra", {EventoConsole{.tastoVirtuale = 0x27, .ctrl = true}}, {"\x1b[1;5C"}},
+      {"Maiusc+F1", {EventoConsole{.tastoVirtuale = 0x70, .maiuscole = true}}, {"\x1b[1;2P"}},
+      {"Ctrl+1, senza carattere", {EventoConsole{.tastoVirtuale = '1', .ctrl = true}}, {"\x1b[0~"}},
+      {"un tasto tenuto premuto: tante volte quante si ripete",
+       {EventoConsole{.unita = u'x', .tastoVirtuale = 'X', .ripetizioni = 3},
+        EventoConsole{.tastoVirtuale = 0x25, .ripetizioni = 2}},
+       {"x", "x", "x", std::string(tasto::kSinistra), std::string(tasto::kSinistra)}},
+      {"un tasto rilasciato", {rilasciato(u'e', 'E')}, {}},
+      {"Maiusc da solo", {EventoConsole{.tastoVirtuale = 0x10, .maiuscole = true}}, {}},
+      {"Bloc Maiusc", {premuto(0, 0x14)}, {}},
+      {"Alt premuto e rilasciato da solo", {conAlt(0, kAlt), rilasciato(0, kAlt)}, {}},
+      {"Alt + 0128 sul tastierino: l'euro", daTastierino(u'\u20ac'), {"\xe2\x82\xac"}},
+      {"Alt + 9 sul tastierino: il carattere 9, Tab", daTastierino(u'\t'), {"\t"}},
+      {"un'emoji, le due meta' premute", {premuto(0xD83D, 0), premuto(0xDE00, 0)}, {kEmoji}},
+      {"un'emoji incollata: le due meta' ai rilasci di Alt",
+       unisci({{premuto(u'A', 'A')},
+               daTastierino(0xD83D),
+               daTastierino(0xDE00),
+               {premuto(u'b', 'B')}}),
+       {"A", kEmoji, "b"}},
+      {"una meta' premuta e l'altra al rilascio di Alt",
+       unisci({{premuto(0xD83D, 0)}, daTastierino(0xDE00)}),
+       {kEmoji}},
+      {"una meta' alta sola si perde", {premuto(0xD83D, 0), premuto(u'b', 'B')}, {"b"}},
+      {"una meta' bassa sola si perde",
+       unisci({daTastierino(0xDE00), {premuto(u'b', 'B')}}),
+       {"b"}},
   };
   for (const auto& caso : casi) {
     SCOPED_TRACE(caso.nome);
-    const std::optional<tasto::Tasto> tasto = tasto::daConsole(caso.evento);
-    ASSERT_EQ(tasto.has_value(), caso.byte.has_value());
-    if (caso.byte) {
-      EXPECT_TRUE(*tasto == tasto::decodifica(*caso.byte));
+    tasto::EventiConsole console;
+    std::deque<tasto::Tasto> tasti;
+    for (const EventoConsole& evento : caso.eventi) {
+      console.traduci(evento, tasti);
+    }
+    ASSERT_EQ(tasti.size(), caso.tasti.size());
+    for (std::size_t i = 0; i < tasti.size(); ++i) {
+      EXPECT_TRUE(tasti[i] == tasto::decodifica(caso.tasti[i])) << "tasto " << i + 1;
     }
   }
 }
