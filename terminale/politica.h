@@ -43,11 +43,12 @@ class Politica {
 
   explicit Politica(Meccanismo meccanismo);
 
-  // Waits for one key press and returns its character, or
-  // tasto::kNessunCarattere for a key that gives several bytes. Whatever
-  // arrives together with the key is dropped, unless it is pasted text,
-  // which is kept as words for the next questions. Throws Guasto when the
-  // terminal has gone.
+  // Waits for one key press and returns its character as tasto::carattere()
+  // gives it: tasto::kNessunCarattere for an arrow, a function key or a
+  // letter of several bytes; the keypad in application mode gives the
+  // characters of its keys. Whatever arrives together with the key is
+  // dropped, unless it is pasted text, which is kept as words for the next
+  // questions. Throws Guasto when the terminal has gone.
   [[nodiscard]] char attendiTasto();
 
   // Reads the next answer, after `prompt` (what the terminal's current row

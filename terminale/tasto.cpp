@@ -17,15 +17,23 @@ unsigned char byteA(std::string_view s, std::size_t i) { return static_cast<unsi
 // Parameter and intermediate bytes, then one final byte: ESC [ 1 5 ~ (F5),
 // ESC [ A (Up), ESC O 2 P (Shift-F1 on some terminals). `inizio` is the
 // index of the first byte after the introducer.
-std::size_t sequenzaDiControllo(std::string_view letti, std::size_t inizio) {
+//
+// rxvt sends Shift with the keys numbered like Delete as ESC [ 3 $: there
+// `$`, an intermediate byte to ECMA-48, ends the key. It does so only right
+// after one number, rxvt's form, in a CSI: elsewhere it stays intermediate,
+// so that a sequence such as a mode report (ESC [ ? 1 ; 2 $ y) still ends
+// at its own final byte and leaves nothing behind to be typed.
+std::size_t sequenzaDiControllo(std::string_view letti, std::size_t inizio, bool csi) {
+  bool soloCifre = true;
   for (std::size_t i = inizio; i < letti.size(); ++i) {
     const unsigned char b = byteA(letti, i);
-    if (b >= 0x40 && b <= 0x7e) {
+    if ((b >= 0x40 && b <= 0x7e) || (csi && b == '$' && soloCifre && i > inizio)) {
       return i + 1;
     }
     if (b < 0x20 || b > 0x3f) {
       return i;  // not part of a sequence: it starts the next key
     }
+    soloCifre = soloCifre && b >= '0' && b <= '9';
   }
   return 0;
 }
@@ -40,10 +48,10 @@ std::size_t sequenzaEscape(std::string_view letti) {
     if (letti.size() > 2 && letti[2] == '[') {
       return letti.size() > 3 ? 4 : 0;
     }
-    return sequenzaDiControllo(letti, 2);
+    return sequenzaDiControllo(letti, 2, true);
   }
   if (introduttore == 'O') {
-    return sequenzaDiControllo(letti, 2);
+    return sequenzaDiControllo(letti, 2, false);
   }
   // Esc before another key is how terminals send Alt with that key.
   const std::size_t resto = lunghezza(letti.substr(1));
@@ -125,8 +133,36 @@ std::optional<Parametri> parametri(std::string_view testo) {
   return letti;
 }
 
+// Keys sent with no parameters (after ESC [ when `csi`, else after ESC O)
+// whose meaning is not daFinale's.
+std::optional<Tasto> senzaParametri(bool csi, char finale) {
+  // rxvt's arrows: with Shift ESC [ a .. d, with Ctrl ESC O a .. d.
+  if (finale >= 'a' && finale <= 'd') {
+    constexpr std::array<Tipo, 4> kFrecce{Tipo::su, Tipo::giu, Tipo::destra, Tipo::sinistra};
+    return Tasto{kFrecce.at(static_cast<std::size_t>(finale - 'a')), 0, 0, csi, false, !csi};
+  }
+  if (csi) {
+    // st's Delete for a program that has not asked for the keypad's
+    // transmit mode; with parameters (ESC [ 1 ; 2 P) it is F1 still.
+    return finale == 'P' ? std::optional<Tasto>(Tasto{Tipo::cancella}) : std::nullopt;
+  }
+  // The keypad in application mode, left so by another program: its Enter,
+  // and the characters its keys type otherwise, ESC O j .. y for
+  // * + , - . / 0 .. 9 and ESC O X for =.
+  if (finale == 'M') {
+    return Tasto{Tipo::controllo, U'\r'};
+  }
+  if (finale == 'X') {
+    return Tasto{Tipo::carattere, U'='};
+  }
+  if (finale >= 'j' && finale <= 'y') {
+    return Tasto{Tipo::carattere, static_cast<char32_t>(finale - 0x40)};
+  }
+  return std::nullopt;
+}
+
 // ESC [ ... or ESC O ..., from the byte after the introducer.
-Tasto sequenza(std::string_view corpo) {
+Tasto sequenza(char introduttore, std::string_view corpo) {
   if (corpo.empty()) {
     return {};
   }
@@ -134,15 +170,27 @@ Tasto sequenza(std::string_view corpo) {
   if (corpo.size() == 2 && corpo[0] == '[' && corpo[1] >= 'A' && corpo[1] <= 'E') {
     return Tasto{Tipo::funzione, 0, corpo[1] - 'A' + 1};
   }
-  const std::optional<Parametri> letti = parametri(corpo.substr(0, corpo.size() - 1));
+  const char finale = corpo.back();
+  const std::string_view testoParametri = corpo.substr(0, corpo.size() - 1);
+  if (testoParametri.empty()) {
+    if (std::optional<Tasto> tasto = senzaParametri(introduttore == '[', finale)) {
+      return *tasto;
+    }
+  }
+  const std::optional<Parametri> letti = parametri(testoParametri);
   if (!letti) {
     return {};
   }
   const int secondo = letti->secondo;
-  const char finale = corpo.back();
-  std::optional<Tasto> tasto = finale == '~' ? daNumero(letti->primo) : daFinale(finale);
-  if (!tasto) {
+  // rxvt's modifiers follow the key's number: $ Shift, ^ Ctrl, @ both.
+  const bool rxvt = introduttore == '[' && (finale == '$' || finale == '^' || finale == '@');
+  std::optional<Tasto> tasto = finale == '~' || rxvt ? daNumero(letti->primo) : daFinale(finale);
+  if (!tasto || (rxvt && secondo != 0)) {
     return {};
+  }
+  if (rxvt) {
+    tasto->maiuscole = finale != '^';
+    tasto->ctrl = finale != '$';
   }
   // xterm's modifiers: 1 + Shift + 2 Alt + 4 Ctrl.
   if (secondo > 1) {
@@ -199,7 +247,7 @@ Tasto decodifica(std::string_view sequenza_) {
   if (byteA(sequenza_, 0) == kEsc && sequenza_.size() > 1) {
     const char introduttore = sequenza_[1];
     if (introduttore == '[' || introduttore == 'O') {
-      return sequenza(sequenza_.substr(2));
+      return sequenza(introduttore, sequenza_.substr(2));
     }
     // Esc before another key is how terminals send Alt with that key.
     Tasto conAlt = decodifica(sequenza_.substr(1));

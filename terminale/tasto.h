@@ -5,7 +5,10 @@
 //
 // A key can send several bytes: an escape sequence for arrows, Home, Delete
 // or F1-F12, or a multi-byte UTF-8 character such as "è". Each is one key
-// press, and none of its bytes may be taken as a key of its own.
+// press, and none of its bytes may be taken as a key of its own. The
+// sequences are those that xterm, rxvt, the Linux console, the VT220 and the
+// terminals that follow them send; the tests check every key the terminfo
+// database lists for them, which the program itself never reads.
 
 #ifndef PERSONALE_TERMINALE_TASTO_H_
 #define PERSONALE_TERMINALE_TASTO_H_
@@ -20,7 +23,9 @@ namespace tasto {
 // leading ones form the first key press, or 0 when they are the start of a
 // key that needs more bytes. A result below letti.size() means the later
 // bytes begin the next key. When no more bytes come in time, everything
-// read so far counts as one key (a lone Esc, a truncated sequence).
+// read so far counts as one key (a lone Esc, a truncated sequence). An
+// escape sequence ends at its final byte as ECMA-48 has it, or at the `$`
+// of rxvt's ESC [ number $.
 [[nodiscard]] std::size_t lunghezza(std::string_view letti);
 
 // The longest key this decoder waits for; a longer unfinished one is cut there.
@@ -55,7 +60,12 @@ struct Tasto {
 
 // The key the bytes of one whole key press stand for (as lunghezza() cuts
 // them). Alt + key is Esc before the key's bytes; modifiers of arrows and
-// function keys come as xterm sends them (ESC [ 1 ; 5 C is Ctrl + Right).
+// function keys come as xterm sends them (ESC [ 1 ; 5 C is Ctrl + Right) or
+// as rxvt does (ESC [ 3 $ Shift + Delete, ^ for Ctrl, @ for both; ESC [ a
+// Shift + Up, ESC O a Ctrl + Up). ESC [ P alone, as st sends Delete, is
+// Delete. The keypad in application mode is what it is otherwise: ESC O M
+// is Enter (CR), ESC O j .. y and ESC O X the characters * + , - . / 0 .. 9
+// and =.
 [[nodiscard]] Tasto decodifica(std::string_view sequenza);
 
 // The key that types code point `c`: a control (C0 or DEL), a printable

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "copione.h"
+#include "tasti_terminfo.h"
 #include "terminale/politica.h"
 #include "terminale/tasto.h"
 
@@ -33,7 +34,7 @@ Chiamata fineIngresso() { return {Chiamata::Tipo::fineIngresso, {}}; }
 Chiamata finito() { return {Chiamata::Tipo::guasto, {}}; }
 
 struct Caso {
-  const char* nome;
+  std::string nome;
   std::vector<Passo> copione;
   std::vector<Chiamata> chiamate;
   bool ctrlZFineIngresso = false;  // as on the Windows console
@@ -190,6 +191,84 @@ TEST(Politica, EscDaSoloERestoDellaSuaSequenza) {
        {byte("\x1b["), quiete(200), byte("3~"), quiete(1000), byte("1")},
        {nessunaScelta(), tasto('1'), finito()}},
   });
+}
+
+TEST(Politica, ITastiCheITerminaliMandano) {
+  verifica({
+      {"Maiusc+Home di rxvt non prende la lettera dopo",
+       {byte("e"), quiete(100), byte("\x1b[7$"), quiete(100), byte("f"), quiete(100), byte("\r")},
+       {riga("ef")}},
+      {"l'Invio del tastierino in modo applicazione finisce la risposta",
+       {byte("Anna"), quiete(100), byte("\x1bOM"), quiete(100), byte("Bianchi\x1bOM")},
+       {riga("Anna"), riga("Bianchi")}},
+      {"le cifre del tastierino in modo applicazione sono cifre, al menu e nelle risposte",
+       {byte("\x1bOq"), quiete(1000), byte("\x1bOp\x1bOn\x1bOu\r")},
+       {tasto('1'), riga("0.5")}},
+      {"Canc di st, senza il modo di trasmissione del tastierino",
+       {byte("xAnna"), byte("\x01"), byte("\x1b[P"), byte("\r")},
+       {riga("Anna")}},
+  });
+}
+
+// What a key that edits does: the keys typed before it, and the lines it
+// makes with an x typed after it.
+struct Modifica {
+  terminfo::Effetto effetto;
+  std::vector<std::string> prima;
+  std::vector<std::string> righe;
+};
+
+// Every key the terminfo database lists for common terminals, typed at the
+// menu, then at an empty answer and followed by x, a tenth of a second
+// apart: no choice and no letter, but for the keypad's keys in application
+// mode, which are what they are outside it; and the plain arrows, Home, End
+// and Delete do their edit.
+TEST(Politica, OgniTastoDeiTerminaliComuniFaSoloIlSuo) {
+  using terminfo::Effetto;
+  const std::vector<Modifica> modifiche = {
+      {Effetto::sinistra, {"ab"}, {"axb"}},
+      {Effetto::destra, {"ab", "\x01"}, {"axb"}},
+      {Effetto::inizio, {"ab"}, {"xab"}},
+      {Effetto::fine, {"ab", "\x01"}, {"abx"}},
+      {Effetto::cancella, {"ab", "\x01"}, {"xb"}},
+      {Effetto::su, {"ab\r"}, {"ab", "abx"}},
+      {Effetto::giu, {"ab\r", "c", std::string(tasto::kSu)}, {"ab", "cx"}},
+  };
+  std::vector<Caso> casi;
+  for (const terminfo::Tasto& t : terminfo::kTasti) {
+    const std::string nome = std::string(t.terminale) + " " + t.capacita;
+    const std::vector<Passo> poiX = {byte(t.sequenza), quiete(100), byte("x"), quiete(100),
+                                     byte("\r")};
+    std::vector<Passo> copione = {byte(t.sequenza), quiete(1000)};
+    copione.insert(copione.end(), poiX.begin(), poiX.end());
+    switch (t.effetto) {
+      case Effetto::carattere:
+        casi.push_back({nome, copione, {tasto(t.carattere), riga({t.carattere, 'x'}), finito()}});
+        break;
+      case Effetto::invio:
+        casi.push_back({nome, copione, {tasto('\r'), riga(""), riga("x"), finito()}});
+        break;
+      default:
+        casi.push_back({nome, copione, {nessunaScelta(), riga("x"), finito()}});
+        break;
+    }
+    for (const Modifica& modifica : modifiche) {
+      if (modifica.effetto != t.effetto) {
+        continue;
+      }
+      Caso caso{nome + ", la sua modifica", {}, {}};
+      for (const std::string& prima : modifica.prima) {
+        caso.copione.insert(caso.copione.end(), {byte(prima), quiete(100)});
+      }
+      caso.copione.insert(caso.copione.end(), poiX.begin(), poiX.end());
+      for (const std::string& r : modifica.righe) {
+        caso.chiamate.push_back(riga(r));
+      }
+      caso.chiamate.push_back(finito());
+      casi.push_back(caso);
+    }
+  }
+  verifica(casi);
 }
 
 TEST(Politica, UnaDomandaLeggeERiprende) {

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "tasti_terminfo.h"
 #include "terminale/eventi_console.h"
 #include "terminale/tasto.h"
 
@@ -62,6 +63,11 @@ TEST(Tasto, OgniPressioneEUnTastoSolo) {
       {"Alt+freccia", "\x1b\x1b[A", {"\x1b\x1b[A"}},
       {"sequenza seguita da un tasto", "\x1b[15~1", {"\x1b[15~", "1"}},
       {"sequenza interrotta da Esc", "\x1b[1\x1b[A", {"\x1b[1", "\x1b[A"}},
+      {"Maiusc+Home di rxvt e una lettera", "\x1b[7$f", {"\x1b[7$", "f"}},
+      // Only after one number: in a mode report $ is an intermediate byte.
+      {"il $ chiude ESC [ numero $, non un resoconto",
+       "\x1b[?1;2$y\x1b[2$x",
+       {"\x1b[?1;2$y", "\x1b[2$", "x"}},
       {"lettere accentate",
        "\xc3\xa8\xc3\xa0\xc3\xb2\xc3\xb9\xc3\xac\xc3\xa9",
        {"\xc3\xa8", "\xc3\xa0", "\xc3\xb2", "\xc3\xb9", "\xc3\xac", "\xc3\xa9"}},
@@ -122,6 +128,21 @@ TEST(Tasto, OgniTastoSiDecodificaUnaVolta) {
       {"F1 della console Linux", "\x1b[[A", Tasto{Tipo::funzione, 0, 1}, tasto::kNessunCarattere},
       {"Ctrl+destra", "\x1b[1;5C", con(Tipo::destra, false, false, true), tasto::kNessunCarattere},
       {"Maiusc+F1", "\x1b[1;2P", Tasto{Tipo::funzione, 0, 1, true}, tasto::kNessunCarattere},
+      {"Canc di st", "\x1b[P", Tasto{Tipo::cancella}, tasto::kNessunCarattere},
+      {"Maiusc+Canc (rxvt)", "\x1b[3$", con(Tipo::cancella, true, false, false),
+       tasto::kNessunCarattere},
+      {"Ctrl+Home (rxvt)", "\x1b[7^", con(Tipo::inizio, false, false, true),
+       tasto::kNessunCarattere},
+      {"Ctrl+Maiusc+F1 (Eterm)", "\x1b[11@", Tasto{Tipo::funzione, 0, 1, true, false, true},
+       tasto::kNessunCarattere},
+      {"Maiusc+su (rxvt)", "\x1b[a", con(Tipo::su, true, false, false), tasto::kNessunCarattere},
+      {"Ctrl+sinistra (rxvt)", "\x1bOd", con(Tipo::sinistra, false, false, true),
+       tasto::kNessunCarattere},
+      // The keypad in application mode is what it is outside it.
+      {"Invio del tastierino", "\x1bOM", ctl(U'\r'), '\r'},
+      {"1 del tastierino", "\x1bOq", car(U'1'), '1'},
+      {"* del tastierino", "\x1bOj", car(U'*'), '*'},
+      {"= del tastierino", "\x1bOX", car(U'='), '='},
       {"una sequenza sconosciuta", "\x1b[0~", Tasto{}, tasto::kNessunCarattere},
       {"una sequenza interrotta", "\x1b[1", Tasto{}, tasto::kNessunCarattere},
   };
@@ -131,6 +152,15 @@ TEST(Tasto, OgniTastoSiDecodificaUnaVolta) {
     EXPECT_TRUE(decodificato == caso.tasto)
         << static_cast<int>(decodificato.tipo) << " " << static_cast<int>(decodificato.carattere);
     EXPECT_EQ(tasto::carattere(decodificato), caso.scelta);
+  }
+}
+
+// Every key the terminfo database lists for common terminals: its bytes
+// wait for each other, and end where the key ends, before the letter after.
+TEST(Tasto, OgniTastoDeiTerminaliComuniEUnoSolo) {
+  for (const terminfo::Tasto& t : terminfo::kTasti) {
+    SCOPED_TRACE(std::string(t.terminale) + " " + t.capacita);
+    EXPECT_EQ(dividi(std::string(t.sequenza) + "x"), (Tasti{t.sequenza, "x"}));
   }
 }
 
