@@ -61,13 +61,13 @@ void menuPrincipale() {
 }  // namespace
 
 int main() {
-  if (!terminale::apri()) {
-    std::cerr << "\n\tpersonale va avviato da un terminale: nessun terminale trovato!!\n";
-    return 1;
-  }
   // The terminal gone or output that cannot be written ends the run here,
   // with the terminal as it was found.
   try {
+    if (!terminale::apri()) {
+      std::cerr << "\n\tpersonale va avviato da un terminale: nessun terminale trovato!!\n";
+      return 1;
+    }
     menuPrincipale();
     terminale::chiudi();
   } catch (const terminale::Guasto& guasto) {

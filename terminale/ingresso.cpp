@@ -17,46 +17,66 @@ constexpr std::string_view kFineIncolla = "\x1b[201~";
 
 }  // namespace
 
-bool Ingresso::riempi(Orologio::time_point entro) {
+bool Ingresso::riempi(Orologio::time_point entro, Sveglia sveglia) {
   // What was handed out goes before more is read, so each byte is copied
   // about once however long the input.
   arrivo.byte.erase(0, dato);
   dato = 0;
-  const piattaforma::Lettura esito = leggiTastiera(arrivo, entro);
-  fuRipreso = fuRipreso || esito == piattaforma::Lettura::ripreso;
-  fuDaRidisegnare = fuDaRidisegnare || esito == piattaforma::Lettura::daRidisegnare;
-  return esito == piattaforma::Lettura::letto;
+  for (;;) {
+    switch (leggiTastiera(arrivo, entro)) {
+      case Lettura::letto:
+        return true;
+      case Lettura::scaduto:
+        return false;
+      case Lettura::svegliato:
+        if (sveglia == Sveglia::finisce) {
+          return false;
+        }
+        break;  // what it asks for is drawn after what is waited for
+    }
+  }
 }
 
-bool Ingresso::subito() { return !vuoto() || riempi(adesso()); }
+bool Ingresso::subito() { return !vuoto() || riempi(adesso(), Sveglia::attende); }
 
-bool Ingresso::ripreso() { return std::exchange(fuRipreso, false); }
+bool Ingresso::vuoto() const {
+  if (!arrivo.tasti.empty()) {
+    return false;
+  }
+  if (inIncolla) {
+    const Incollabile pronto = incollabile();
+    return pronto.quanti == 0 && !pronto.fine;
+  }
+  return daDare().empty();
+}
 
-bool Ingresso::daRidisegnare() { return std::exchange(fuDaRidisegnare, false); }
-
-std::optional<Ingresso::Pezzo> Ingresso::testoIncollato() {
+Ingresso::Incollabile Ingresso::incollabile() const {
   const std::string_view resto = daDare();
   const std::size_t fine = resto.find(kFineIncolla);
-  std::size_t quanti = fine;
-  if (fine == std::string_view::npos) {
-    // The end marker may be on its way: hold back what could begin it.
-    quanti = resto.size();
-    for (std::size_t k = kFineIncolla.size() - 1; k > 0; --k) {
-      if (resto.size() >= k && resto.substr(resto.size() - k) == kFineIncolla.substr(0, k)) {
-        quanti = resto.size() - k;
-        break;
-      }
-    }
-    // A letter cut between two reads waits for its last bytes: given in two
-    // pieces, neither would be a letter.
-    quanti = utf8::interi(resto.substr(0, quanti));
+  if (fine != std::string_view::npos) {
+    return {fine, true};
   }
-  Pezzo pezzo{true, std::string(resto.substr(0, quanti)), {}, false};
-  if (fine == std::string_view::npos) {
-    consuma(quanti);
-  } else {
-    consuma(fine + kFineIncolla.size());
+  // The end marker may be on its way: hold back what could begin it.
+  std::size_t quanti = resto.size();
+  for (std::size_t k = kFineIncolla.size() - 1; k > 0; --k) {
+    if (resto.size() >= k && resto.substr(resto.size() - k) == kFineIncolla.substr(0, k)) {
+      quanti = resto.size() - k;
+      break;
+    }
+  }
+  // A letter cut between two reads waits for its last bytes: given in two
+  // pieces, neither would be a letter.
+  return {utf8::interi(resto.substr(0, quanti)), false};
+}
+
+std::optional<Ingresso::Pezzo> Ingresso::testoIncollato() {
+  const Incollabile pronto = incollabile();
+  Pezzo pezzo{true, std::string(daDare().substr(0, pronto.quanti)), {}, false};
+  if (pronto.fine) {
+    consuma(pronto.quanti + kFineIncolla.size());
     inIncolla = false;
+  } else {
+    consuma(pronto.quanti);
   }
   if (pezzo.byte.empty()) {
     return std::nullopt;
@@ -64,7 +84,8 @@ std::optional<Ingresso::Pezzo> Ingresso::testoIncollato() {
   return pezzo;
 }
 
-std::optional<Ingresso::Pezzo> Ingresso::dallIncollato(Orologio::time_point entro, bool& scaduto) {
+std::optional<Ingresso::Pezzo> Ingresso::dallIncollato(Orologio::time_point entro, Sveglia sveglia,
+                                                       bool& scaduto) {
   if (auto testo = testoIncollato()) {
     return testo;
   }
@@ -72,7 +93,7 @@ std::optional<Ingresso::Pezzo> Ingresso::dallIncollato(Orologio::time_point entr
   // never comes (lost, or a start typed by hand) gives the keyboard back
   // once the input is quiet.
   const Orologio::time_point quiete = adesso() + std::chrono::milliseconds(kAttesaFineIncollaMs);
-  if (!riempi(std::min(entro, quiete))) {
+  if (!riempi(std::min(entro, quiete), sveglia)) {
     if (adesso() < quiete) {
       scaduto = true;
       return std::nullopt;
@@ -87,11 +108,11 @@ std::optional<Ingresso::Pezzo> Ingresso::dallIncollato(Orologio::time_point entr
   return std::nullopt;
 }
 
-std::optional<Ingresso::Pezzo> Ingresso::prossimo(Orologio::time_point entro) {
+std::optional<Ingresso::Pezzo> Ingresso::prossimo(Orologio::time_point entro, Sveglia sveglia) {
   for (;;) {
     if (inIncolla) {
       bool scaduto = false;
-      if (auto testo = dallIncollato(entro, scaduto); testo || scaduto) {
+      if (auto testo = dallIncollato(entro, sveglia, scaduto); testo || scaduto) {
         return testo;
       }
       continue;
@@ -103,7 +124,7 @@ std::optional<Ingresso::Pezzo> Ingresso::prossimo(Orologio::time_point entro) {
       return pezzo;
     }
     if (daDare().empty()) {
-      if (!riempi(entro)) {
+      if (!riempi(entro, sveglia)) {
         return std::nullopt;
       }
       continue;
@@ -139,7 +160,7 @@ Ingresso::Pezzo Ingresso::staccaTasto() {
     // waits for the rest as long as any key's bytes.
     const bool soloEsc = daDare() == std::string_view(&kEsc, 1);
     const int attesaMs = soloEsc ? kAttesaEscMs : kAttesaSequenzaMs;
-    if (!riempi(adesso() + std::chrono::milliseconds(attesaMs))) {
+    if (!riempi(adesso() + std::chrono::milliseconds(attesaMs), Sveglia::attende)) {
       // Nothing more in time: what came is the whole key.
       if (soloEsc) {
         escFinoA = adesso() + std::chrono::milliseconds(kAttesaSequenzaMs);

@@ -6,7 +6,9 @@
 // a second apart. A lone Esc is a key of its own once 50 ms pass without
 // another byte; what follows it within half a second is the rest of its
 // sequence, delivered as one key marked `restoDiEsc`. A paste ends with its
-// end marker, or after half a second of quiet without it.
+// end marker, or after half a second of quiet without it. A wake-up (the
+// window resized, the program continued) never ends the wait for the rest
+// of a key or of a paste: only the key's or the paste's own deadline does.
 
 #ifndef PERSONALE_TERMINALE_INGRESSO_H_
 #define PERSONALE_TERMINALE_INGRESSO_H_
@@ -32,7 +34,7 @@ class Ingresso {
  public:
   // Appends what the keyboard sends to its argument, waiting until the
   // given time at most.
-  using Lettore = std::function<piattaforma::Lettura(piattaforma::Arrivo&, Orologio::time_point)>;
+  using Lettore = std::function<Lettura(Arrivo&, Orologio::time_point)>;
   // The time now, on the clock the reader's deadlines are on.
   using Adesso = std::function<Orologio::time_point()>;
 
@@ -46,48 +48,55 @@ class Ingresso {
   Ingresso(Lettore leggiTastiera_, Adesso adesso_)
       : leggiTastiera(std::move(leggiTastiera_)), adesso(std::move(adesso_)) {}
 
+  // What ends a wait before its deadline besides what is waited for.
+  enum class Sveglia {
+    finisce,  // a wake-up: the caller has something to draw again
+    attende,  // nothing: a wake-up is waited through
+  };
+
   // The next key or piece of pasted text, waiting until `entro` at most
-  // (kSenzaLimite: as long as it takes). Nothing when the time runs out or
-  // the program was stopped and brought back meanwhile (ripreso() tells).
-  // Throws Guasto when the terminal has gone.
-  std::optional<Pezzo> prossimo(Orologio::time_point entro);
+  // (kSenzaLimite: as long as it takes). Nothing when the time runs out, or
+  // at a wake-up when `sveglia` says so. Throws Guasto when the terminal
+  // has gone.
+  std::optional<Pezzo> prossimo(Orologio::time_point entro, Sveglia sveglia = Sveglia::finisce);
 
   // True when more input is at hand right now.
   bool subito();
 
-  // True when everything read has been handed out.
-  [[nodiscard]] bool vuoto() const { return daDare().empty() && arrivo.tasti.empty(); }
-
-  // True once after the program was stopped and brought back during a read
-  // and the terminal was used meanwhile.
-  bool ripreso();
-  // True once after a read found the line to be drawn again where it
-  // stands (the window changed size, or a stop nobody saw).
-  bool daRidisegnare();
+  // True when nothing read can be handed out without waiting: everything
+  // was, but the bytes a paste holds back for its next piece.
+  [[nodiscard]] bool vuoto() const;
 
  private:
-  // Reads more; false when the time ran out.
-  bool riempi(Orologio::time_point entro);
+  // Reads more; false when the time ran out, or at a wake-up that ends the
+  // wait.
+  bool riempi(Orologio::time_point entro, Sveglia sveglia);
   // The bytes read and not yet handed out.
   [[nodiscard]] std::string_view daDare() const {
     return std::string_view(arrivo.byte).substr(dato);
   }
   void consuma(std::size_t n) { dato += n; }
+  // Inside a paste, in the bytes at hand: how many are its text now (what
+  // could begin the end marker, or end in a cut letter, waits), and
+  // whether its end marker follows them.
+  struct Incollabile {
+    std::size_t quanti;
+    bool fine;
+  };
+  [[nodiscard]] Incollabile incollabile() const;
   std::optional<Pezzo> testoIncollato();
   // Inside a paste: its next piece; nothing with `scaduto` set when the
-  // time ran out first, nothing alone when the paste has ended.
-  std::optional<Pezzo> dallIncollato(Orologio::time_point entro, bool& scaduto);
+  // wait ended first, nothing alone when the paste has ended.
+  std::optional<Pezzo> dallIncollato(Orologio::time_point entro, Sveglia sveglia, bool& scaduto);
   // The next key press in the bytes at hand, which are not empty; reads on
   // while its bytes come in time.
   Pezzo staccaTasto();
 
   Lettore leggiTastiera;
   Adesso adesso;
-  piattaforma::Arrivo arrivo;  // read: bytes from `dato` on, and whole keys
-  std::size_t dato = 0;        // bytes of arrivo.byte already handed out
+  Arrivo arrivo;         // read: bytes from `dato` on, and whole keys
+  std::size_t dato = 0;  // bytes of arrivo.byte already handed out
   bool inIncolla = false;
-  bool fuRipreso = false;
-  bool fuDaRidisegnare = false;
   // Until when bytes that follow a lone Esc are the rest of its sequence.
   std::optional<Orologio::time_point> escFinoA;
 };

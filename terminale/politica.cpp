@@ -32,8 +32,11 @@ bool aCapo(const tasto::Tasto& premuto) {
 
 }  // namespace
 
-Politica::Politica(Meccanismo meccanismo)
-    : m(std::move(meccanismo)), ingresso(m.leggiTastiera, m.adesso), editor(m.ctrlZFineIngresso) {}
+Politica::Politica(Piattaforma piattaforma, Regole regole_)
+    : m(std::move(piattaforma)),
+      regole(regole_),
+      ingresso(m.leggiTastiera, m.adesso),
+      editor(regole.ctrlZFineIngresso) {}
 
 std::size_t Politica::colonne() const {
   const std::size_t misura = m.colonne();
@@ -44,6 +47,76 @@ void Politica::mostra(std::string& schermo) const {
   if (!schermo.empty()) {
     m.scriviTerminale(schermo);
     schermo.clear();
+  }
+}
+
+void Politica::prendi() {
+  const Ridisegno nuovo = m.prendi();
+  if (nuovo == Ridisegno::finestra) {
+    // Still moving: drawn once it has kept its size a moment.
+    finestraFerma = m.adesso() + std::chrono::milliseconds(kQuieteFinestraMs);
+  }
+  daRidisegnare = std::max(daRidisegnare, nuovo);
+}
+
+Orologio::time_point Politica::scadenza() const {
+  return daRidisegnare == Ridisegno::finestra ? finestraFerma : kSenzaLimite;
+}
+
+bool Politica::ridisegnoDovuto() const {
+  return daRidisegnare != Ridisegno::nulla &&
+         (daRidisegnare != Ridisegno::finestra || m.adesso() >= finestraFerma);
+}
+
+void Politica::ridisegnaAllAttesa() {
+  if (!ridisegnoDovuto()) {
+    return;
+  }
+  // No line is being typed: the screen, if it was used or reshaped.
+  if (std::exchange(daRidisegnare, Ridisegno::nulla) != Ridisegno::riga && record.nota()) {
+    m.scriviTerminale(record.testo());
+  }
+}
+
+void Politica::ridisegnaAllaDomanda(std::string& schermo) {
+  if (!ridisegnoDovuto()) {
+    return;
+  }
+  const Ridisegno ridisegno = std::exchange(daRidisegnare, Ridisegno::nulla);
+  if (ridisegno != Ridisegno::riga && record.nota()) {
+    // The whole screen again, whatever the terminal made of it (a shell's
+    // lines, a window reflowed or cut), then the line. An echo not yet
+    // written is drawn with the rest.
+    schermo = record.testo();
+    editor.ridisegna(colonne(), EditorDiRiga::Da::dopoIlPrompt, schermo);
+  } else if (ridisegno == Ridisegno::schermo) {
+    // Not known: the question and the line below what the shell wrote,
+    // where the echo not yet written has no place any more.
+    schermo.clear();
+    editor.ridisegna(colonne(), EditorDiRiga::Da::rigaDelCursore, schermo);
+  } else {
+    // Nobody wrote: the question and the line over themselves, after the
+    // echo.
+    editor.ridisegna(colonne(), EditorDiRiga::Da::primaRiga, schermo);
+  }
+}
+
+void Politica::scriviUscita(std::string_view testo) {
+  if (m.uscitaSulTerminale) {
+    record.scritto(testo);
+    prendi();
+    if (ridisegnoDovuto()) {
+      // No line is being typed; drawn again whole, the screen holds this
+      // text already.
+      const bool schermo = std::exchange(daRidisegnare, Ridisegno::nulla) != Ridisegno::riga;
+      if (schermo && record.nota()) {
+        m.scriviTerminale(record.testo());
+        return;
+      }
+    }
+  }
+  if (!m.scriviUscita(testo)) {
+    throw Guasto(Guasto::Cosa::uscita);
   }
 }
 
@@ -67,11 +140,11 @@ void Politica::aggiungiParole(std::string_view testo) {
 
 char Politica::attendiTasto() {
   for (;;) {
-    m.prendi();
-    std::optional<Ingresso::Pezzo> primo = ingresso.prossimo(kSenzaLimite);
-    ridisegnaSeRipreso();
+    prendi();
+    ridisegnaAllAttesa();
+    std::optional<Ingresso::Pezzo> primo = ingresso.prossimo(scadenza());
     if (!primo || primo->restoDiEsc) {
-      continue;  // the rest of an Esc already taken is no key
+      continue;  // a wait that ended, or the rest of an Esc already taken: no key
     }
     if (primo->incollato) {
       aggiungiParole(primo->byte);
@@ -85,20 +158,9 @@ char Politica::attendiTasto() {
     const bool soloParole =
         m.adesso() < incollatoFinoA || (!pendenti.empty() && pendenti.back() != '\n' &&
                                         !crInSospeso && m.adesso() < paroleAperteFinoA);
-    const std::optional<char> scelta = giudica(*primo, soloParole);
-    ridisegnaSeRipreso();  // stopped while the burst was read
-    if (scelta) {
+    if (const std::optional<char> scelta = giudica(*primo, soloParole)) {
       return *scelta;
     }
-  }
-}
-
-void Politica::ridisegnaSeRipreso() {
-  // At a key wait no line is drawn: only the screen, at once, when the
-  // terminal was used meanwhile.
-  static_cast<void>(ingresso.daRidisegnare());
-  if (ingresso.ripreso()) {
-    static_cast<void>(m.ridisegnaSchermo());
   }
 }
 
@@ -127,8 +189,9 @@ std::optional<char> Politica::giudica(const Ingresso::Pezzo& primo, bool soloPar
   accogli(raffica, primo);
   // A key alone goes at once; the first of a burst waits for all of it.
   if (ingresso.subito()) {
-    while (auto altro =
-               ingresso.prossimo(m.adesso() + std::chrono::milliseconds(kAttesaRafficaMs))) {
+    // A wake-up is waited through: the rest of a burst is still its own.
+    while (auto altro = ingresso.prossimo(m.adesso() + std::chrono::milliseconds(kAttesaRafficaMs),
+                                          Ingresso::Sveglia::attende)) {
       accogli(raffica, *altro);
     }
   }
@@ -161,30 +224,20 @@ EditorDiRiga::Esito Politica::dalleParole(std::string_view pendenti, std::string
 
 EditorDiRiga::Esito Politica::dallaTastiera(std::string& schermo) {
   if (ingresso.vuoto()) {
-    mostra(schermo);  // a key's echo and redraw in one write, before waiting
+    // Before waiting: the terminal taken, what is due drawn again, and a
+    // key's echo written with it in one write.
+    prendi();
+    ridisegnaAllaDomanda(schermo);
+    mostra(schermo);
   }
-  m.prendi();
-  std::optional<Ingresso::Pezzo> pezzo = ingresso.prossimo(kSenzaLimite);
-  const bool ripreso = ingresso.ripreso();
-  if (const bool daRidisegnare = ingresso.daRidisegnare(); ripreso || daRidisegnare) {
-    // The whole screen again, whatever the terminal made of it (a shell's
-    // lines, a window reflowed or cut), then the line; where the screen is
-    // not known, the line alone from where it can be found. An echo not
-    // yet written is drawn with the rest: after a shell's lines, the place
-    // it was meant for is gone.
-    if (ripreso) {
-      schermo.clear();
-    } else {
-      mostra(schermo);
-    }
-    const auto da = m.ridisegnaSchermo() ? EditorDiRiga::Da::dopoIlPrompt
-                    : ripreso            ? EditorDiRiga::Da::rigaDelCursore
-                                         : EditorDiRiga::Da::primaRiga;
-    editor.ridisegna(colonne(), da, schermo);
-  }
+  std::optional<Ingresso::Pezzo> pezzo = ingresso.prossimo(scadenza());
   if (!pezzo) {
     return EditorDiRiga::Esito::continua;
   }
+  // A wake-up while the key's bytes came: what it asks for is drawn before
+  // the key does its part (Enter may end the line).
+  prendi();
+  ridisegnaAllaDomanda(schermo);
   if (pezzo->incollato) {
     aggiungiParole(pezzo->byte);
     return EditorDiRiga::Esito::continua;
@@ -192,13 +245,13 @@ EditorDiRiga::Esito Politica::dallaTastiera(std::string& schermo) {
   return editor.premi(pezzo->tasto, schermo);
 }
 
-bool Politica::leggiRiga(std::string& riga, std::string_view prompt) {
+bool Politica::leggiRiga(std::string& riga) {
   if (ingressoFinito) {
     return false;
   }
-  m.prendi();
+  prendi();
   std::string schermo;
-  editor.inizia(prompt, colonne(), schermo);
+  editor.inizia(record.rigaCorrente(), colonne(), schermo);
   for (;;) {
     const std::string_view pendenti = paroleDaDare();
     switch (pendenti.empty() ? dallaTastiera(schermo) : dalleParole(pendenti, schermo)) {
@@ -215,6 +268,7 @@ bool Politica::leggiRiga(std::string& riga, std::string_view prompt) {
         mostra(schermo);
         riga = editor.prendiRiga();
         riga += '\n';
+        record.risposta(riga);
         return true;
     }
   }

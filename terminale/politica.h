@@ -1,17 +1,17 @@
 // The key-wait and question policy, the same on every platform: what a key
-// wait takes and drops, where typed and pasted text goes, and how a
-// question's line is read and edited.
+// wait takes and drops, where typed and pasted text goes, how a question's
+// line is read and edited, and what is drawn again, and when, after a stop
+// or a resize.
 //
-// It is built from what it needs of the platform (a keyboard to read with a
-// deadline, a clock, the terminal to write on, a way to take the terminal,
-// its width), so that a test can drive it with scripted input and a clock
-// of its own: no terminal and no sleep.
+// It is built from a description of the platform (piattaforma.h), so that a
+// test can drive it with scripted input and a clock of its own: no terminal
+// and no sleep. It owns the record of the screen: standard output's text
+// comes through it on its way to the terminal.
 
 #ifndef PERSONALE_TERMINALE_POLITICA_H_
 #define PERSONALE_TERMINALE_POLITICA_H_
 
 #include <cstddef>
-#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -19,29 +19,33 @@
 #include "terminale/editore.h"
 #include "terminale/ingresso.h"
 #include "terminale/piattaforma.h"
+#include "terminale/schermata.h"
 
 namespace terminale {
 
 // Bytes that follow a key within this are part of its burst.
 inline constexpr int kAttesaRafficaMs = 50;
+// A window whose size changes is drawn again once it has kept its size
+// this long: dragging its edge draws it once, not at every step.
+inline constexpr int kQuieteFinestraMs = 100;
 // The width assumed when the terminal cannot tell its own.
 inline constexpr std::size_t kColonneSenzaMisura = 80;
 
 class Politica {
  public:
-  struct Meccanismo {
-    Ingresso::Lettore leggiTastiera;
-    Ingresso::Adesso adesso;
-    std::function<void(std::string_view)> scriviTerminale;
-    std::function<void()> prendi;          // takes the terminal, if not yet taken
-    std::function<std::size_t()> colonne;  // 0: the terminal cannot tell
-    bool ctrlZFineIngresso = false;        // Ctrl-Z then Enter ends input
-    // Draws again what the program showed since the screen was last
-    // cleared (the current question last); false when it is not known.
-    std::function<bool()> ridisegnaSchermo = [] { return false; };
+  struct Regole {
+    // Ctrl-Z then Enter ends standard input, as on the Windows console;
+    // elsewhere Ctrl-Z at a question is a key that does nothing.
+    bool ctrlZFineIngresso = false;
   };
 
-  explicit Politica(Meccanismo meccanismo);
+  Politica(Piattaforma piattaforma, Regole regole);
+
+  // Standard output's text on its way out. On the terminal it is kept in
+  // the record of the screen and written only once the terminal is the
+  // program's (never from the background); the whole screen instead when
+  // it is to be drawn again. Throws Guasto when it cannot be written.
+  void scriviUscita(std::string_view testo);
 
   // Waits for one key press and returns its character as tasto::carattere()
   // gives it: tasto::kNessunCarattere for an arrow, a function key or a
@@ -51,20 +55,30 @@ class Politica {
   // questions. Throws Guasto when the terminal has gone.
   [[nodiscard]] char attendiTasto();
 
-  // Reads the next answer, after `prompt` (what the terminal's current row
-  // shows): a line typed ahead or pasted, shown after the prompt as if typed
-  // now, or else typed and edited now. Stores it in `riga` with its LF;
-  // false once input has ended (Ctrl-D on an empty line, Ctrl-Z Enter).
-  [[nodiscard]] bool leggiRiga(std::string& riga, std::string_view prompt);
+  // Reads the next answer, after the question on the screen's current row:
+  // a line typed ahead or pasted, shown after the question as if typed now,
+  // or else typed and edited now. Stores it in `riga` with its LF; false
+  // once input has ended (Ctrl-D on an empty line, Ctrl-Z Enter).
+  [[nodiscard]] bool leggiRiga(std::string& riga);
+
+  [[nodiscard]] const Schermata& schermata() const { return record; }
 
  private:
+  // Takes the terminal, and notes what is to be drawn again.
+  void prendi();
+  // When the next wait must end to draw again: once the window is still.
+  [[nodiscard]] Orologio::time_point scadenza() const;
+  // True when what is to be drawn again is due now.
+  [[nodiscard]] bool ridisegnoDovuto() const;
+  // At a key wait: the screen again, if due.
+  void ridisegnaAllAttesa();
+  // At a question: the screen and the line again, if due, in `schermo`.
+  void ridisegnaAllaDomanda(std::string& schermo);
+
   // Drops the words the questions have taken.
   void lasciaLeParoleDate();
   // Keeps `testo` for the questions, CR and CR LF as LF.
   void aggiungiParole(std::string_view testo);
-  // At a key wait, after each read: the screen again if the program was
-  // stopped and the terminal used meanwhile.
-  void ridisegnaSeRipreso();
   // What a burst holds, taken piece by piece: the choice it makes, unless
   // it proves to be pasted text.
   struct Raffica {
@@ -82,16 +96,21 @@ class Politica {
     return std::string_view(parole).substr(paroleDate);
   }
   // A question's next step: a line typed or pasted ahead, or what the
-  // keyboard gives (redrawing after a stop or a resize).
+  // keyboard gives (drawing again after a stop or a resize).
   EditorDiRiga::Esito dalleParole(std::string_view pendenti, std::string& schermo);
   EditorDiRiga::Esito dallaTastiera(std::string& schermo);
   // Writes what the line editor asked for, in one write.
   void mostra(std::string& schermo) const;
   [[nodiscard]] std::size_t colonne() const;
 
-  Meccanismo m;
+  Piattaforma m;
+  Regole regole;
   Ingresso ingresso;
   EditorDiRiga editor;
+  Schermata record;
+  // What is to be drawn again, and, for a resize, from when.
+  Ridisegno daRidisegnare = Ridisegno::nulla;
+  Orologio::time_point finestraFerma{};
   // Text typed or pasted ahead, for the next questions; lines end in LF.
   // The first `paroleDate` bytes were given already.
   std::string parole;

@@ -1,49 +1,39 @@
 // The terminal layer as the program sees it: the standard streams' buffers
-// (words read through the policy, output followed to know a question's
-// column) and the policy (politica.cpp) on the real platform and clock. The
-// mechanism is in terminale_posix.cpp and terminale_windows.cpp.
+// (words read through the policy, output passed through it on its way to
+// the terminal) and the policy (politica.cpp) on the platform that the
+// mechanism (terminale_posix.cpp, terminale_windows.cpp) describes.
 
 #include "terminale/terminale.h"
 
-#include <array>
+#include <exception>
 #include <iostream>
+#include <memory>
+#include <optional>
 #include <streambuf>
 #include <string>
 
+#include "terminale/piattaforma.h"
 #include "terminale/politica.h"
 
 namespace terminale {
 namespace {
 
-// How much of the current output line is kept (its last bytes), so that a
-// question's line can be drawn again after its prompt.
-constexpr std::size_t kRigaMassima = 4096;
 // Output held before it is written even without a flush.
 constexpr std::size_t kBloccoMassimo = 1 << 16;
-// The most of a screen kept to draw it again after a stop; a longer one is
-// left as the shell left it.
-constexpr std::size_t kSchermataMassima = 1 << 16;
 
-// What was written on the terminal since the screen was last cleared.
-struct Schermata {
-  std::string testo;
-  bool intera = true;  // all of it is in `testo`
-};
+// Ctrl-Z then Enter ends standard input: the Windows console's convention.
+#ifdef _WIN32
+constexpr bool kCtrlZFineIngresso = true;
+#else
+constexpr bool kCtrlZFineIngresso = false;
+#endif
 
-// Standard output: written at each flush, in one write. A write that fails
-// throws Guasto, which std::cout passes on (its exceptions include badbit).
-// On the terminal, the current line is followed so that a question's line
-// knows its column, and the screen since its clearing, to draw it again.
+// Standard output: handed to the policy at each flush, in one piece. A
+// write that fails throws Guasto, which std::cout passes on (its
+// exceptions include badbit).
 class Uscita final : public std::streambuf {
  public:
-  Uscita(std::string& riga_, Schermata& schermata_, bool sulTerminale_)
-      : riga(riga_), schermata(schermata_), sulTerminale(sulTerminale_) {}
-
-  // Writes the clearing sequence, and notes that the screen starts there.
-  void pulisci() {
-    pulitoDa = dati.size();
-    xsputn(kSequenzaPulisci.data(), static_cast<std::streamsize>(kSequenzaPulisci.size()));
-  }
+  explicit Uscita(Politica& politica_) : politica(politica_) {}
 
  protected:
   int_type overflow(int_type c) override {
@@ -62,61 +52,33 @@ class Uscita final : public std::streambuf {
   }
   int sync() override {
     if (!dati.empty()) {
-      if (sulTerminale) {
-        segui();
-      }
-      const bool scritto = piattaforma::scriviUscitaStandard(dati);
-      dati.clear();
-      if (!scritto) {
-        throw Guasto(Guasto::Cosa::uscita);
-      }
+      // Emptied however the write goes: what could not be written is not
+      // tried again.
+      struct Svuota {
+        std::string& dati;
+        ~Svuota() { dati.clear(); }
+      } svuota{dati};
+      politica.scriviUscita(dati);
     }
     return 0;
   }
 
  private:
-  // Keeps what is written after the last line break, and since the last
-  // clearing.
-  void segui() {
-    if (pulitoDa != std::string::npos) {
-      schermata = {dati.substr(pulitoDa), true};
-      pulitoDa = std::string::npos;
-    } else if (schermata.intera) {
-      schermata.testo += dati;
-    }
-    if (schermata.testo.size() > kSchermataMassima) {
-      schermata = {{}, false};
-    }
-    const std::size_t aCapo = dati.rfind('\n');
-    if (aCapo == std::string::npos) {
-      riga += dati;
-    } else {
-      riga.assign(dati, aCapo + 1);
-    }
-    if (riga.size() > kRigaMassima) {
-      riga.erase(0, riga.size() - kRigaMassima);
-    }
-  }
-
+  Politica& politica;
   std::string dati;
-  std::size_t pulitoDa = std::string::npos;  // where in `dati` the last clearing is
-  std::string& riga;
-  Schermata& schermata;
-  bool sulTerminale;
 };
 
 // Standard input when it is the terminal: one edited line at a time.
 class RigheDalTerminale final : public std::streambuf {
  public:
-  using Lettore = bool (*)(std::string&);
-  explicit RigheDalTerminale(Lettore leggiRiga_) : leggiRiga(leggiRiga_) {}
+  explicit RigheDalTerminale(Politica& politica_) : politica(politica_) {}
 
  protected:
   int_type underflow() override {
     if (gptr() < egptr()) {
       return traits_type::to_int_type(*gptr());
     }
-    if (!leggiRiga(riga)) {
+    if (!politica.leggiRiga(riga)) {
       return traits_type::eof();
     }
     setg(riga.data(), riga.data(), riga.data() + riga.size());
@@ -124,51 +86,56 @@ class RigheDalTerminale final : public std::streambuf {
   }
 
  private:
-  Lettore leggiRiga;
+  Politica& politica;
   std::string riga;
 };
 
 // Standard input from a file or a pipe: read in blocks, as it comes.
 class IngressoDaFile final : public std::streambuf {
+ public:
+  explicit IngressoDaFile(const Piattaforma& piattaforma_) : piattaforma(piattaforma_) {}
+
  protected:
   int_type underflow() override {
     if (gptr() < egptr()) {
       return traits_type::to_int_type(*gptr());
     }
-    const std::size_t n = piattaforma::leggiIngressoStandard(blocco.data(), blocco.size());
+    if (!blocco) {
+      blocco = std::make_unique_for_overwrite<char[]>(kBlocco);
+    }
+    const std::size_t n = piattaforma.leggiIngresso(blocco.get(), kBlocco);
     if (n == 0) {
       return traits_type::eof();
     }
-    setg(blocco.data(), blocco.data(), blocco.data() + n);
+    setg(blocco.get(), blocco.get(), blocco.get() + n);
     return traits_type::to_int_type(*gptr());
   }
 
  private:
-  // Static storage, zero-filled with the rest of the layer's state: the 64
-  // KiB cost nothing at start.
-  std::array<char, 1 << 16> blocco;
+  static constexpr std::size_t kBlocco = 1 << 16;
+  const Piattaforma& piattaforma;
+  // Made at the first read, as it is filled: nothing to pay where standard
+  // input is the terminal.
+  std::unique_ptr<char[]> blocco;
 };
 
 // Output that cannot be written throws, from here or from any other write.
 void svuotaUscita() { std::cout.flush(); }
 
-bool leggiRigaDalTerminale(std::string& riga);
-
-// The layer's state: the policy on the real platform and clock, and the
-// standard streams' buffers it puts in place.
+// The layer's state: the platform, the policy on it, and the standard
+// streams' buffers it puts in place.
 class Strato {
  public:
-  Strato()
-      : politica(Politica::Meccanismo{piattaforma::leggiTastiera, Orologio::now,
-                                      piattaforma::scriviTerminale, piattaforma::prendi,
-                                      piattaforma::colonne, piattaforma::ctrlZFineIngresso(),
-                                      [this] { return ridisegnaSchermo(); }}),
-        uscita(rigaCorrente, schermata, piattaforma::uscitaSulTerminale()),
-        righe(leggiRigaDalTerminale),
+  explicit Strato(Piattaforma piattaforma_)
+      : piattaforma(std::move(piattaforma_)),
+        politica(piattaforma, Politica::Regole{.ctrlZFineIngresso = kCtrlZFineIngresso}),
+        uscita(politica),
+        righe(politica),
+        daFile(piattaforma),
         coutTrovato(std::cout.rdbuf()),
         cinTrovato(std::cin.rdbuf()) {
     std::cout.rdbuf(&uscita);
-    if (piattaforma::ingressoDalTerminale()) {
+    if (piattaforma.ingressoDalTerminale) {
       std::cin.rdbuf(&righe);
     } else {
       std::cin.rdbuf(&daFile);
@@ -184,51 +151,16 @@ class Strato {
     std::cout.rdbuf(coutTrovato);
     std::cin.rdbuf(cinTrovato);
   }
+  void rilascia() const noexcept { piattaforma.rilascia(); }
 
   char attendiTasto() {
     svuotaUscita();
     return politica.attendiTasto();
   }
-  bool leggiRiga(std::string& riga) {
-    svuotaUscita();
-    if (!politica.leggiRiga(riga, rigaCorrente)) {
-      return false;
-    }
-    rigaCorrente.clear();
-    // The answer as the screen shows it, so that the screen can be drawn
-    // again with it.
-    if (schermata.intera && !schermata.testo.empty()) {
-      schermata.testo += riga;
-      if (schermata.testo.size() > kSchermataMassima) {
-        schermata = {{}, false};
-      }
-    }
-    return true;
-  }
-  void pulisci() {
-    if (std::cout.rdbuf() == &uscita) {
-      uscita.pulisci();
-    } else {
-      std::cout << kSequenzaPulisci;
-    }
-    rigaCorrente.clear();
-  }
 
  private:
+  Piattaforma piattaforma;
   Politica politica;
-  bool ridisegnaSchermo() const {
-    if (!schermata.intera || schermata.testo.empty()) {
-      return false;
-    }
-    piattaforma::scriviTerminale(schermata.testo);
-    return true;
-  }
-
-  // What standard output has written on the terminal's current line, and
-  // since the screen was cleared.
-  std::string rigaCorrente;
-  Schermata schermata;
-
   Uscita uscita;
   RigheDalTerminale righe;
   IngressoDaFile daFile;
@@ -236,41 +168,59 @@ class Strato {
   std::streambuf* cinTrovato;
 };
 
-Strato& strato() {
-  static Strato unico;
+std::optional<Strato>& strato() {
+  static std::optional<Strato> unico;
   return unico;
 }
 
-bool leggiRigaDalTerminale(std::string& riga) { return strato().leggiRiga(riga); }
+// How the runtime ends the program on an exception nobody catches (memory
+// run out): the terminal put back first, whatever SIGABRT does.
+std::terminate_handler terminazioneTrovata = nullptr;
+[[noreturn]] void allaTerminazione() {
+  if (strato()) {
+    strato()->rilascia();
+  }
+  if (terminazioneTrovata != nullptr) {
+    terminazioneTrovata();  // says what was thrown, and aborts
+  }
+  std::abort();
+}
 
 }  // namespace
 
 bool apri() {
-  if (!piattaforma::apri()) {
+  std::optional<Piattaforma> piattaforma = piattaforma::apri();
+  if (!piattaforma) {
     return false;
   }
-  static_cast<void>(strato());
+  strato().emplace(std::move(*piattaforma));
+  terminazioneTrovata = std::set_terminate(allaTerminazione);
   std::cout.exceptions(std::ios::badbit);
   return true;
 }
 
-void pulisci() { strato().pulisci(); }
+void pulisci() { std::cout << kSequenzaPulisci; }
 
-char attendiTasto() { return strato().attendiTasto(); }
+char attendiTasto() { return strato()->attendiTasto(); }
 
 void chiudi() {
   svuotaUscita();
-  piattaforma::rilascia();
-  strato().rimettiFlussi();
+  strato()->rilascia();
+  strato()->rimettiFlussi();
 }
 
 int termina(const Guasto& guasto) noexcept {
   // What the user reads for each failure.
-  const char* messaggio = guasto.cosa == Guasto::Cosa::uscita
-                              ? "\n\tpersonale: impossibile scrivere l'uscita!!\n"
-                              : "\n\tpersonale: il terminale non risponde piu'!!\n";
-  piattaforma::rilascia();
-  strato().rimettiFlussi();
+  const char* messaggio = "\n\tpersonale: il terminale non risponde piu'!!\n";
+  if (guasto.cosa == Guasto::Cosa::uscita) {
+    messaggio = "\n\tpersonale: impossibile scrivere l'uscita!!\n";
+  } else if (guasto.cosa == Guasto::Cosa::avvio) {
+    messaggio = "\n\tpersonale: il terminale non si lascia preparare!!\n";
+  }
+  if (strato()) {
+    strato()->rilascia();
+    strato()->rimettiFlussi();
+  }
   std::cerr << messaggio;
   return 1;
 }

@@ -15,31 +15,27 @@
 // which only see std::cin, read the lines typed at the terminal (or the
 // bytes of a redirected standard input) through this layer.
 //
-// The policy is in terminale.cpp; what each platform must provide is in
-// piattaforma.h.
+// The policy is in politica.cpp; what each platform provides is in
+// piattaforma.h, private to the layer.
 
 #ifndef PERSONALE_TERMINALE_TERMINALE_H_
 #define PERSONALE_TERMINALE_TERMINALE_H_
 
-#include <string_view>
-
-#include "terminale/piattaforma.h"
+#include "terminale/guasto.h"
 
 namespace terminale {
 
 // Readies the keyboard, standard output and, when it is the terminal,
 // standard input. Returns false when the program has no terminal to read
-// keys from; nothing else here may be called then. From here on, output
-// that cannot be written throws Guasto, from std::cout too.
+// keys from, and throws Guasto (avvio) when it has one that cannot be made
+// ready; nothing else here may be called then. From here on, output that
+// cannot be written throws Guasto, from std::cout too, and an exception
+// that ends the program puts the terminal back first.
 [[nodiscard]] bool apri();
 
 // Blanks the console with the next flush of std::cout; what is printed
 // next starts at its top-left corner.
 void pulisci();
-
-// The bytes that blank the screen, on a terminal and on the Windows console
-// alike: cursor home, then erase the whole display.
-inline constexpr std::string_view kSequenzaPulisci = "\x1b[H\x1b[2J";
 
 // Flushes std::cout, then waits for one key press and returns its
 // character, or tasto::kNessunCarattere for a key that gives several bytes

@@ -4,9 +4,14 @@
 // mode without echo, from the first read to the end of the run; the
 // settings found are put back on every way out: the end, a failure, any
 // signal that ends the program, and a stop (Ctrl-Z), after which they are
-// read again and the own mode set again. The settings are only ever read
-// while the program is in the foreground: in the background it stops, as
-// vi does, until it is brought back.
+// read again and the own mode set again. The terminal is only ever taken,
+// and written on, while the program is in the foreground: in the
+// background it stops, as vi does, until it is brought back.
+//
+// The signal handlers only put the terminal back and note what happened
+// (a continue, a resize), waking the wait through a pipe of its own; the
+// program's own flow takes the terminal again and tells the policy what
+// must be drawn again (prendi()).
 
 #include <fcntl.h>
 #include <sys/ioctl.h>
@@ -17,10 +22,13 @@
 #include <termios.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <array>
 #include <cerrno>
 #include <csignal>
+#include <optional>
 #include <string_view>
+#include <utility>
 
 #include "terminale/piattaforma.h"
 
@@ -49,19 +57,22 @@ constexpr std::array kTerminano {
 #endif
 };
 
-// What the signal handlers need: the terminal, the settings found, the ones
-// set, and whether the program holds the terminal now or is to take it
-// back. The rest of the layer's state is the policy's (terminale.cpp).
+// What the signal handlers touch: the terminal, the settings found and the
+// ones set, whether the program holds the terminal now, and what happened
+// since the flow last looked: a continue (1: the settings still the
+// program's, nobody touched the terminal; 2: it was used meanwhile) and a
+// resize.
 int fdTerminale = -1;
 termios trovate{};
 termios nostre{};
 volatile std::sig_atomic_t preso = 0;
-volatile std::sig_atomic_t daRiprendere = 0;
-volatile std::sig_atomic_t ripreso = 0;
-volatile std::sig_atomic_t daRidisegnare = 0;
+volatile std::sig_atomic_t ripresa = 0;
+volatile std::sig_atomic_t ridimensionata = 0;
 // The self-pipe: a handler writes a byte, which wakes the wait at once even
 // when the signal came just before it.
 std::array<int, 2> sveglia{-1, -1};
+// What is to be drawn again, gathered by the flow until prendi() tells.
+Ridisegno daRidisegnare = Ridisegno::nulla;
 
 void svegliaIlLettore() noexcept {
   const char byte = 0;
@@ -75,6 +86,8 @@ void svegliaIlLettore() noexcept {
 // read or put back, so that no handler touches them meanwhile.
 class SegnaliTrattenuti {
  public:
+  // The set held back, which each handler also runs with.
+  static sigset_t insieme() noexcept;
   SegnaliTrattenuti() noexcept;
   ~SegnaliTrattenuti() { sigprocmask(SIG_SETMASK, &prima, nullptr); }
   SegnaliTrattenuti(const SegnaliTrattenuti&) = delete;
@@ -85,19 +98,29 @@ class SegnaliTrattenuti {
 };
 
 SegnaliTrattenuti::SegnaliTrattenuti() noexcept {
-  sigset_t trattenuti{};
-  sigemptyset(&trattenuti);
-  for (const int segnale : kTerminano) {
-    sigaddset(&trattenuti, segnale);
-  }
-#ifdef SIGRTMIN
-  for (int segnale = SIGRTMIN; segnale <= SIGRTMAX; ++segnale) {
-    sigaddset(&trattenuti, segnale);
-  }
-#endif
-  sigaddset(&trattenuti, SIGTSTP);
-  sigaddset(&trattenuti, SIGCONT);
+  const sigset_t trattenuti = insieme();
   sigprocmask(SIG_BLOCK, &trattenuti, &prima);
+}
+
+sigset_t SegnaliTrattenuti::insieme() noexcept {
+  // Made once: the flow holds them back at every read.
+  static const sigset_t trattenuti = [] {
+    sigset_t insieme{};
+    sigemptyset(&insieme);
+    for (const int segnale : kTerminano) {
+      sigaddset(&insieme, segnale);
+    }
+#ifdef SIGRTMIN
+    for (int segnale = SIGRTMIN; segnale <= SIGRTMAX; ++segnale) {
+      sigaddset(&insieme, segnale);
+    }
+#endif
+    sigaddset(&insieme, SIGTSTP);
+    sigaddset(&insieme, SIGCONT);
+    sigaddset(&insieme, SIGWINCH);
+    return insieme;
+  }();
+  return trattenuti;
 }
 
 // Writes all of `byte`; false when it could not. Async-signal-safe.
@@ -106,8 +129,8 @@ bool scriviTutto(int fd, std::string_view byte) noexcept {
     const ssize_t n = write(fd, byte.data(), byte.size());
     if (n > 0) {
       byte.remove_prefix(static_cast<std::size_t>(n));
-    } else if (n < 0 && errno != EINTR) {
-      return false;
+    } else if (n == 0 || errno != EINTR) {
+      return false;  // a write that takes nothing would take nothing for ever
     }
   }
   return true;
@@ -122,27 +145,9 @@ bool uguali(const termios& a, const termios& b) noexcept {
   return stesse;
 }
 
-// Keeps the settings the terminal has now as those to put back, unless
-// they are still the program's own (stopped and continued with nobody
-// touching the terminal meanwhile: `intatto` says so). Async-signal-safe.
-bool leggiTrovate(bool* intatto = nullptr) noexcept {
-  termios attuali{};
-  if (tcgetattr(fdTerminale, &attuali) != 0) {
-    return false;
-  }
-  const bool nostreAncora = uguali(attuali, nostre);
-  if (!nostreAncora) {
-    trovate = attuali;
-  }
-  if (intatto != nullptr) {
-    *intatto = nostreAncora;
-  }
-  return true;
-}
-
 // Keys one by one, without echo or line editing; Ctrl-C, Ctrl-\ and Ctrl-Z
 // still signal; Ctrl-S and Ctrl-Q are keys, not flow control; pastes
-// marked. Async-signal-safe.
+// marked.
 bool modoProprio() noexcept {
   nostre = trovate;
   nostre.c_lflag &= ~static_cast<tcflag_t>(ICANON | ECHO | ECHONL | IEXTEN);
@@ -169,10 +174,12 @@ void rimetti() noexcept {
 
 bool inPrimoPiano() noexcept { return tcgetpgrp(fdTerminale) == getpgrp(); }
 
+// Each handler runs with the other handled signals held back: none of them
+// touches the settings while another does.
 void installa(int segnale, void (*gestore)(int)) {
   struct sigaction azione {};
   azione.sa_handler = gestore;
-  sigemptyset(&azione.sa_mask);
+  azione.sa_mask = SegnaliTrattenuti::insieme();
   azione.sa_flags = SA_RESTART;
   sigaction(segnale, &azione, nullptr);
 }
@@ -199,45 +206,36 @@ void allaFine(int segnale) {
 // Ctrl-Z: hand the shell the terminal as found, and stop.
 void allaSospensione(int segnale) {
   const int errnoSalvato = errno;
-  if (preso != 0) {
-    daRiprendere = 1;
-  }
   rimetti();
   sbloccaEAlzaConAzionePredefinita(segnale);
   installa(segnale, allaSospensione);
   errno = errnoSalvato;
 }
 
-// The window changed size: the wait wakes and the line is drawn again.
+// The window changed size: the wait wakes, and the screen is drawn again.
 void allaRidimensione(int /*segnale*/) {
   const int errnoSalvato = errno;
-  daRidisegnare = 1;
+  ridimensionata = 1;
   svegliaIlLettore();
   errno = errnoSalvato;
 }
 
-// Continued after any stop (Ctrl-Z, or SIGSTOP from a debugger or kill): in
-// the foreground the settings are read again, as the shell has left them,
-// and the own mode set; in the background the next read says so, and the
-// policy's prendi() waits until the program is in the foreground.
+// Continued after any stop: Ctrl-Z, which gave the terminal back, or
+// SIGSTOP from a debugger or kill, after which the settings are still the
+// program's only if nobody touched the terminal; those found now (a shell
+// put its own back) are the ones to put back at the end. The flow takes
+// the terminal again (prendi()).
 void allaRipresa(int /*segnale*/) {
   const int errnoSalvato = errno;
-  if (preso != 0 || daRiprendere != 0) {
+  termios attuali{};
+  const bool letto = preso != 0 && tcgetattr(fdTerminale, &attuali) == 0;
+  const bool intatto = letto && uguali(attuali, nostre);
+  if (letto && !intatto) {
+    trovate = attuali;
     preso = 0;
-    daRiprendere = 1;
-    bool intatto = false;
-    if (inPrimoPiano() && leggiTrovate(&intatto) && modoProprio()) {
-      daRiprendere = 0;
-    }
-    // Nobody touched the terminal (kill -STOP, then -CONT): the screen is
-    // as the program left it. Else the shell wrote on it meanwhile.
-    if (intatto && daRiprendere == 0) {
-      daRidisegnare = 1;
-    } else {
-      ripreso = 1;
-    }
-    svegliaIlLettore();
   }
+  ripresa = intatto && ripresa != 2 ? 1 : 2;
+  svegliaIlLettore();
   errno = errnoSalvato;
 }
 
@@ -336,33 +334,121 @@ bool leggiByte(std::string& byte) {
   throw Guasto(Guasto::Cosa::terminale);  // end of file or an error: the terminal hung up
 }
 
+// Takes the terminal when it is not the program's, once in the
+// foreground, and gathers what is to be drawn again; true when something
+// new happened since the last look.
+bool prendiSeServe() {
+  // Held and nothing new: the program has been in the foreground since it
+  // took the terminal. A signal coming after this look wakes the wait.
+  if (preso != 0 && ripresa == 0 && ridimensionata == 0) {
+    return false;
+  }
+  attendiPrimoPiano();
+  const SegnaliTrattenuti trattenuti;
+  const bool nuovo = ripresa != 0 || ridimensionata != 0;
+  if (ripresa != 0) {
+    daRidisegnare = std::max(daRidisegnare, ripresa == 1 ? Ridisegno::riga : Ridisegno::schermo);
+    ripresa = 0;
+  }
+  if (ridimensionata != 0) {
+    daRidisegnare = std::max(daRidisegnare, Ridisegno::finestra);
+    ridimensionata = 0;
+  }
+  if (preso == 0) {
+    if (tcgetattr(fdTerminale, &trovate) != 0 || !modoProprio()) {
+      throw Guasto(Guasto::Cosa::terminale);
+    }
+  }
+  return nuovo;
+}
+
+Ridisegno prendi() {
+  static_cast<void>(prendiSeServe());
+  return std::exchange(daRidisegnare, Ridisegno::nulla);
+}
+
+void rilascia() noexcept {
+  const SegnaliTrattenuti trattenuti;
+  rimetti();
+}
+
+Lettura leggiTastiera(Arrivo& arrivo, Orologio::time_point entro) {
+  for (;;) {
+    if (prendiSeServe()) {
+      return Lettura::svegliato;
+    }
+    const int pronto = attendiByte(entro);
+    if (pronto == 0) {
+      return Lettura::scaduto;
+    }
+    if (pronto > 0 && leggiByte(arrivo.byte)) {
+      return Lettura::letto;
+    }
+    // A signal: what it did is looked at first.
+  }
+}
+
+void scriviTerminale(std::string_view byte) {
+  if (!scriviTutto(fdTerminale, byte)) {
+    throw Guasto(Guasto::Cosa::terminale);
+  }
+}
+
+bool scriviUscita(std::string_view byte) { return scriviTutto(STDOUT_FILENO, byte); }
+
+std::size_t leggiIngresso(char* dove, std::size_t quanti) {
+  for (;;) {
+    const ssize_t n = read(STDIN_FILENO, dove, quanti);
+    if (n >= 0) {
+      return static_cast<std::size_t>(n);
+    }
+    if (errno != EINTR) {
+      return 0;
+    }
+  }
+}
+
+std::size_t colonne() {
+  winsize finestra{};
+  return ioctl(fdTerminale, TIOCGWINSZ, &finestra) == 0 ? finestra.ws_col : 0;
+}
+
+// Only the controlling terminal reports a foreground process group to us.
+bool ilTerminale(int fd) { return isatty(fd) != 0 && tcgetpgrp(fd) != -1; }
+
+// What a failed start leaves open is closed again.
+void chiudiTutto() noexcept {
+  for (int* fd : {&fdTerminale, &sveglia[0], &sveglia[1]}) {
+    if (*fd >= 0) {
+      close(*fd);
+      *fd = -1;
+    }
+  }
+}
+
 }  // namespace
 
-bool apri() {
+std::optional<Piattaforma> apri() {
   // 0, 1 and 2 open before any other file, so that the terminal opened here
   // is never taken for one of them: a closed one reads as empty and refuses
   // writes.
   for (int fd = STDIN_FILENO; fd <= STDERR_FILENO; ++fd) {
     if (fcntl(fd, F_GETFD) == -1 && errno == EBADF && open("/dev/null", O_RDONLY) != fd) {
-      return false;
+      throw Guasto(Guasto::Cosa::avvio);
     }
   }
   fdTerminale = open("/dev/tty", O_RDWR | O_NOCTTY | O_CLOEXEC);
   if (fdTerminale < 0) {
-    return false;
+    return std::nullopt;
   }
-  if (pipe(sveglia.data()) != 0) {
-    return false;
+  termios prova{};
+  if (tcgetattr(fdTerminale, &prova) != 0 || pipe(sveglia.data()) != 0) {
+    chiudiTutto();
+    throw Guasto(Guasto::Cosa::avvio);
   }
   for (const int fd : sveglia) {
     fcntl(fd, F_SETFD, FD_CLOEXEC);
     fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) | O_NONBLOCK);
-  }
-  termios prova{};
-  if (tcgetattr(fdTerminale, &prova) != 0) {
-    close(fdTerminale);
-    fdTerminale = -1;
-    return false;
   }
   for (const int segnale : kTerminano) {
     installaSeNonIgnorato(segnale, allaFine);
@@ -377,79 +463,18 @@ bool apri() {
   installa(SIGWINCH, allaRidimensione);
   // A pipe without reader is a write that failed, reported like any other.
   static_cast<void>(std::signal(SIGPIPE, SIG_IGN));
-  return true;
-}
-
-// Only the controlling terminal reports a foreground process group to us.
-bool ingressoDalTerminale() { return isatty(STDIN_FILENO) != 0 && tcgetpgrp(STDIN_FILENO) != -1; }
-
-bool uscitaSulTerminale() { return isatty(STDOUT_FILENO) != 0 && tcgetpgrp(STDOUT_FILENO) != -1; }
-
-void prendi() {
-  if (preso != 0) {
-    return;
-  }
-  attendiPrimoPiano();
-  const SegnaliTrattenuti trattenuti;
-  if (!leggiTrovate() || !modoProprio()) {
-    throw Guasto(Guasto::Cosa::terminale);
-  }
-  daRiprendere = 0;
-}
-
-void rilascia() noexcept {
-  const SegnaliTrattenuti trattenuti;
-  daRiprendere = 0;
-  rimetti();
-}
-
-Lettura leggiTastiera(Arrivo& arrivo, Orologio::time_point entro) {
-  for (;;) {
-    // Stopped and continued: in the background the terminal is not ours
-    // again until the policy takes it.
-    if (ripreso != 0 || preso == 0) {
-      ripreso = 0;
-      return Lettura::ripreso;
-    }
-    if (daRidisegnare != 0) {
-      daRidisegnare = 0;
-      return Lettura::daRidisegnare;
-    }
-    const int pronto = attendiByte(entro);
-    if (pronto == 0) {
-      return Lettura::scaduto;
-    }
-    if (pronto > 0 && leggiByte(arrivo.byte)) {
-      return Lettura::letto;
-    }
-  }
-}
-
-void scriviTerminale(std::string_view byte) {
-  if (!scriviTutto(fdTerminale, byte)) {
-    throw Guasto(Guasto::Cosa::terminale);
-  }
-}
-
-bool scriviUscitaStandard(std::string_view byte) { return scriviTutto(STDOUT_FILENO, byte); }
-
-std::size_t leggiIngressoStandard(char* dove, std::size_t quanti) {
-  for (;;) {
-    const ssize_t n = read(STDIN_FILENO, dove, quanti);
-    if (n >= 0) {
-      return static_cast<std::size_t>(n);
-    }
-    if (errno != EINTR) {
-      return 0;
-    }
-  }
-}
-
-bool ctrlZFineIngresso() { return false; }
-
-std::size_t colonne() {
-  winsize finestra{};
-  return ioctl(fdTerminale, TIOCGWINSZ, &finestra) == 0 ? finestra.ws_col : 0;
+  return Piattaforma{
+      .leggiTastiera = leggiTastiera,
+      .adesso = Orologio::now,
+      .prendi = prendi,
+      .rilascia = rilascia,
+      .scriviTerminale = scriviTerminale,
+      .scriviUscita = scriviUscita,
+      .leggiIngresso = leggiIngresso,
+      .colonne = colonne,
+      .ingressoDalTerminale = ilTerminale(STDIN_FILENO),
+      .uscitaSulTerminale = ilTerminale(STDOUT_FILENO),
+  };
 }
 
 }  // namespace terminale::piattaforma

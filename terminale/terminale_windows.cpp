@@ -20,10 +20,10 @@
 #include <windows.h>
 
 #include <algorithm>
-#include <csignal>
 #include <deque>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "terminale/eventi_console.h"
@@ -61,14 +61,6 @@ BOOL WINAPI allaChiusura(DWORD /*evento*/) {
   return FALSE;
 }
 
-// abort(), as after memory runs out (std::bad_alloc uncaught): the modes
-// back first, then the default action ends the program.
-void allAbort(int segnale) {
-  rimetti();
-  static_cast<void>(std::signal(segnale, SIG_DFL));
-  static_cast<void>(std::raise(segnale));
-}
-
 struct Console {
   HANDLE uscita = INVALID_HANDLE_VALUE;
   HANDLE ingresso = INVALID_HANDLE_VALUE;
@@ -77,6 +69,7 @@ struct Console {
   tasto::EventiConsole eventi;
   std::string restoUscita;  // a UTF-8 character cut at the end of a write
   std::string restoEco;
+  Ridisegno daRidisegnare = Ridisegno::nulla;  // until prendi() tells
 } console;
 
 // The keys of one console event; nothing for events that are no key.
@@ -131,37 +124,7 @@ bool scriviSullaConsole(HANDLE dove, std::string_view testo, std::string& resto)
   return true;
 }
 
-}  // namespace
-
-bool apri() {
-  tastiera = CreateFileW(L"CONIN$", GENERIC_READ | GENERIC_WRITE,
-                         FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING, 0, nullptr);
-  DWORD modo = 0;
-  if (tastiera == INVALID_HANDLE_VALUE || GetConsoleMode(tastiera, &modo) == 0) {
-    return false;
-  }
-  schermo = CreateFileW(L"CONOUT$", GENERIC_READ | GENERIC_WRITE,
-                        FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING, 0, nullptr);
-  SetConsoleCtrlHandler(allaChiusura, TRUE);
-  static_cast<void>(std::signal(SIGABRT, allAbort));
-  // The screen clears and the editor moves the cursor with VT sequences.
-  if (GetConsoleMode(schermo, &schermoTrovato) != 0 &&
-      SetConsoleMode(schermo, schermoTrovato | ENABLE_PROCESSED_OUTPUT |
-                                  ENABLE_VIRTUAL_TERMINAL_PROCESSING) != 0) {
-    InterlockedExchange(&schermoCambiato, 1);
-  }
-  console.uscita = GetStdHandle(STD_OUTPUT_HANDLE);
-  console.ingresso = GetStdHandle(STD_INPUT_HANDLE);
-  console.uscitaSullaConsole = GetConsoleMode(console.uscita, &modo) != 0;
-  console.ingressoDallaConsole = GetConsoleMode(console.ingresso, &modo) != 0;
-  return true;
-}
-
-bool ingressoDalTerminale() { return console.ingressoDallaConsole; }
-
-bool uscitaSulTerminale() { return console.uscitaSullaConsole; }
-
-void prendi() {
+void prendiSeServe() {
   if (preso != 0) {
     return;
   }
@@ -180,9 +143,16 @@ void prendi() {
   }
 }
 
+// No job control here: the console is the program's from the start.
+Ridisegno prendi() {
+  prendiSeServe();
+  return std::exchange(console.daRidisegnare, Ridisegno::nulla);
+}
+
 void rilascia() noexcept { rimetti(); }
 
 Lettura leggiTastiera(Arrivo& arrivo, Orologio::time_point entro) {
+  prendiSeServe();
   for (;;) {
     DWORD attesa = INFINITE;
     if (entro != kSenzaLimite) {
@@ -211,11 +181,14 @@ Lettura leggiTastiera(Arrivo& arrivo, Orologio::time_point entro) {
       traduci(eventi[i], arrivo.tasti);
       ridimensionato = ridimensionato || eventi[i].EventType == WINDOW_BUFFER_SIZE_EVENT;
     }
+    if (ridimensionato) {
+      console.daRidisegnare = std::max(console.daRidisegnare, Ridisegno::finestra);
+    }
     if (arrivo.tasti.size() > prima) {
       return Lettura::letto;
     }
     if (ridimensionato) {
-      return Lettura::daRidisegnare;  // the line is drawn again for the new width
+      return Lettura::svegliato;
     }
     // Key releases, focus, mouse events only: wait on.
   }
@@ -227,7 +200,7 @@ void scriviTerminale(std::string_view byte) {
   }
 }
 
-bool scriviUscitaStandard(std::string_view byte) {
+bool scriviUscita(std::string_view byte) {
   if (console.uscitaSullaConsole) {
     return scriviSullaConsole(console.uscita, byte, console.restoUscita);
   }
@@ -243,7 +216,7 @@ bool scriviUscitaStandard(std::string_view byte) {
   return true;
 }
 
-std::size_t leggiIngressoStandard(char* dove, std::size_t quanti) {
+std::size_t leggiIngresso(char* dove, std::size_t quanti) {
   DWORD letti = 0;
   if (ReadFile(console.ingresso, dove, static_cast<DWORD>(quanti), &letti, nullptr) == 0) {
     return 0;  // the end of a pipe, or no standard input at all
@@ -251,14 +224,61 @@ std::size_t leggiIngressoStandard(char* dove, std::size_t quanti) {
   return letti;
 }
 
-bool ctrlZFineIngresso() { return true; }
-
 std::size_t colonne() {
   CONSOLE_SCREEN_BUFFER_INFO info{};
   if (GetConsoleScreenBufferInfo(schermo, &info) != 0 && info.dwSize.X > 0) {
     return static_cast<std::size_t>(info.dwSize.X);
   }
   return 0;
+}
+
+// A handle opened for a start that failed is closed again.
+void chiudi(HANDLE& handle) noexcept {
+  if (handle != INVALID_HANDLE_VALUE) {
+    CloseHandle(handle);
+    handle = INVALID_HANDLE_VALUE;
+  }
+}
+
+}  // namespace
+
+std::optional<Piattaforma> apri() {
+  tastiera = CreateFileW(L"CONIN$", GENERIC_READ | GENERIC_WRITE,
+                         FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING, 0, nullptr);
+  DWORD modo = 0;
+  if (tastiera == INVALID_HANDLE_VALUE || GetConsoleMode(tastiera, &modo) == 0) {
+    chiudi(tastiera);
+    return std::nullopt;
+  }
+  schermo = CreateFileW(L"CONOUT$", GENERIC_READ | GENERIC_WRITE,
+                        FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING, 0, nullptr);
+  if (schermo == INVALID_HANDLE_VALUE) {
+    chiudi(tastiera);
+    throw Guasto(Guasto::Cosa::avvio);
+  }
+  SetConsoleCtrlHandler(allaChiusura, TRUE);
+  // The screen clears and the editor moves the cursor with VT sequences.
+  if (GetConsoleMode(schermo, &schermoTrovato) != 0 &&
+      SetConsoleMode(schermo, schermoTrovato | ENABLE_PROCESSED_OUTPUT |
+                                  ENABLE_VIRTUAL_TERMINAL_PROCESSING) != 0) {
+    InterlockedExchange(&schermoCambiato, 1);
+  }
+  console.uscita = GetStdHandle(STD_OUTPUT_HANDLE);
+  console.ingresso = GetStdHandle(STD_INPUT_HANDLE);
+  console.uscitaSullaConsole = GetConsoleMode(console.uscita, &modo) != 0;
+  console.ingressoDallaConsole = GetConsoleMode(console.ingresso, &modo) != 0;
+  return Piattaforma{
+      .leggiTastiera = leggiTastiera,
+      .adesso = Orologio::now,
+      .prendi = prendi,
+      .rilascia = rilascia,
+      .scriviTerminale = scriviTerminale,
+      .scriviUscita = scriviUscita,
+      .leggiIngresso = leggiIngresso,
+      .colonne = colonne,
+      .ingressoDalTerminale = console.ingressoDallaConsole,
+      .uscitaSulTerminale = console.uscitaSullaConsole,
+  };
 }
 
 }  // namespace terminale::piattaforma

@@ -1,33 +1,48 @@
 // A keyboard and a clock of a test's own, for the key-wait and question
 // policy: bytes as a terminal sends them, whole keys as the Windows console
-// gives them, quiet times, a stop and resume, a window that changes size.
+// gives them, quiet times, stops and resumes, a window that changes size.
 
 #ifndef PERSONALE_TESTS_COPIONE_H_
 #define PERSONALE_TESTS_COPIONE_H_
 
 #include <algorithm>
 #include <chrono>
+#include <cstddef>
 #include <deque>
+#include <functional>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
 #include "terminale/piattaforma.h"
 #include "terminale/tasto.h"
 
-// One step of what the keyboard does.
+// One step of what the keyboard, the shell and the window do.
 struct Passo {
-  enum class Tipo { byte, tasti, quiete, ripresa, ridisegno } tipo;
+  enum class Tipo { byte, tasti, quiete, sveglia } tipo;
   std::string byte{};
   int ms = 0;
   std::vector<tasto::Tasto> tasti{};  // whole keys, as the Windows console gives them
+  // With a wake-up: what it asks to be drawn again; `rilascia`: the stop
+  // took the terminal from the program.
+  terminale::Ridisegno ridisegno = terminale::Ridisegno::nulla;
+  bool rilascia = false;
 };
 inline Passo byte(std::string testo) { return {Passo::Tipo::byte, std::move(testo)}; }
 inline Passo quiete(int ms) { return {Passo::Tipo::quiete, {}, ms}; }
-// Stopped and brought back after the shell used the terminal.
-inline Passo ripresa() { return {Passo::Tipo::ripresa, {}}; }
-// The window changed size, or a stop that nobody saw.
-inline Passo ridisegno() { return {Passo::Tipo::ridisegno, {}}; }
+// Stopped and continued after the shell used the terminal.
+inline Passo ripresa() {
+  return {Passo::Tipo::sveglia, {}, 0, {}, terminale::Ridisegno::schermo, true};
+}
+// Stopped and continued with nobody touching the terminal.
+inline Passo ripresaIntatta() {
+  return {Passo::Tipo::sveglia, {}, 0, {}, terminale::Ridisegno::riga};
+}
+// The window changed size.
+inline Passo finestra() {
+  return {Passo::Tipo::sveglia, {}, 0, {}, terminale::Ridisegno::finestra};
+}
 // Keys pressed on the Windows console, each decoded from what a terminal
 // would send for it.
 inline Passo console(const std::vector<std::string>& sequenze) {
@@ -38,16 +53,17 @@ inline Passo console(const std::vector<std::string>& sequenze) {
   return passo;
 }
 
-// The keyboard and the clock of a test. Bytes arrive at the time the
-// script has reached; a read with a deadline inside a quiet time takes
-// that time up to the deadline. After the script the keyboard is quiet for
-// ever: a read without a deadline then throws, as a terminal gone does.
+// The keyboard, the clock and the terminal's ownership in a test. Bytes
+// arrive at the time the script has reached; a read with a deadline inside
+// a quiet time takes that time up to the deadline. A wake-up ends a read,
+// and what it asks to be drawn again waits for prendi(), which also gives
+// the terminal back to the program. After the script the keyboard is quiet
+// for ever: a read without a deadline then throws, as a terminal gone does.
 class Copione {
  public:
   explicit Copione(std::vector<Passo> passi_) : passi(passi_.begin(), passi_.end()) {}
 
-  terminale::piattaforma::Lettura leggi(terminale::piattaforma::Arrivo& arrivati,
-                                        terminale::Orologio::time_point entro) {
+  terminale::Lettura leggi(terminale::Arrivo& arrivati, terminale::Orologio::time_point entro) {
     for (;;) {
       if (passi.empty()) {
         // Quiet from here on: a wait with a deadline ends, one without
@@ -56,24 +72,26 @@ class Copione {
           throw terminale::Guasto(terminale::Guasto::Cosa::terminale);
         }
         ora = std::max(ora, entro);
-        return terminale::piattaforma::Lettura::scaduto;
+        return terminale::Lettura::scaduto;
       }
+      // A terminal that a stop took back is the program's again at its
+      // next read, as the mechanism takes it first.
+      preso_ = true;
       Passo& passo = passi.front();
       switch (passo.tipo) {
         case Passo::Tipo::byte:
           arrivati.byte += passo.byte;
           passi.pop_front();
-          return terminale::piattaforma::Lettura::letto;
+          return terminale::Lettura::letto;
         case Passo::Tipo::tasti:
           arrivati.tasti.insert(arrivati.tasti.end(), passo.tasti.begin(), passo.tasti.end());
           passi.pop_front();
-          return terminale::piattaforma::Lettura::letto;
-        case Passo::Tipo::ripresa:
+          return terminale::Lettura::letto;
+        case Passo::Tipo::sveglia:
+          daRidisegnare = std::max(daRidisegnare, passo.ridisegno);
+          preso_ = !passo.rilascia;
           passi.pop_front();
-          return terminale::piattaforma::Lettura::ripreso;
-        case Passo::Tipo::ridisegno:
-          passi.pop_front();
-          return terminale::piattaforma::Lettura::daRidisegnare;
+          return terminale::Lettura::svegliato;
         case Passo::Tipo::quiete: {
           const auto fineQuiete = ora + std::chrono::milliseconds(passo.ms);
           if (entro == terminale::kSenzaLimite || fineQuiete <= entro) {
@@ -84,17 +102,55 @@ class Copione {
           passo.ms -= static_cast<int>(
               std::chrono::duration_cast<std::chrono::milliseconds>(entro - ora).count());
           ora = std::max(ora, entro);
-          return terminale::piattaforma::Lettura::scaduto;
+          return terminale::Lettura::scaduto;
         }
       }
     }
   }
 
+  terminale::Ridisegno prendi() {
+    ++prese_;
+    preso_ = true;
+    return std::exchange(daRidisegnare, terminale::Ridisegno::nulla);
+  }
+
   [[nodiscard]] terminale::Orologio::time_point adesso() const { return ora; }
+  // The terminal is the program's: it may write on it.
+  [[nodiscard]] bool preso() const { return preso_; }
+  [[nodiscard]] int prese() const { return prese_; }
 
  private:
   std::deque<Passo> passi;
   terminale::Orologio::time_point ora{};
+  terminale::Ridisegno daRidisegnare = terminale::Ridisegno::nulla;
+  bool preso_ = false;
+  int prese_ = 0;
 };
+
+// The platform of a test: the script's keyboard and clock, the terminal
+// (standard output too) written through `scrivi`, `colonne` wide.
+inline terminale::Piattaforma piattaformaDi(Copione& copione,
+                                            std::function<void(std::string_view)> scrivi,
+                                            std::function<std::size_t()> colonne) {
+  return terminale::Piattaforma{
+      .leggiTastiera =
+          [&copione](terminale::Arrivo& arrivo, terminale::Orologio::time_point entro) {
+            return copione.leggi(arrivo, entro);
+          },
+      .adesso = [&copione] { return copione.adesso(); },
+      .prendi = [&copione] { return copione.prendi(); },
+      .rilascia = []() noexcept {},
+      .scriviTerminale = scrivi,
+      .scriviUscita =
+          [scrivi](std::string_view testo) {
+            scrivi(testo);
+            return true;
+          },
+      .leggiIngresso = [](char* /*dove*/, std::size_t /*quanti*/) -> std::size_t { return 0; },
+      .colonne = std::move(colonne),
+      .ingressoDalTerminale = true,
+      .uscitaSulTerminale = true,
+  };
+}
 
 #endif  // PERSONALE_TESTS_COPIONE_H_

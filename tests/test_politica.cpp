@@ -39,31 +39,33 @@ struct Caso {
   std::vector<Chiamata> chiamate;
   bool ctrlZFineIngresso = false;  // as on the Windows console
   int colonne = 80;
-  std::string scritto{};  // what the terminal must have been sent, at the end
-  int schermiRidisegnati = 0;
-  bool schermoNoto = false;  // the screen can be drawn again whole
-  bool soloScritto = false;  // the terminal was sent `scritto` and nothing else
+  // A screen cleared and drawn before the calls: it can be drawn again whole.
+  bool schermoNoto = false;
+  std::string scritto{};       // what the terminal must have been sent, at the end
+  int schermiRidisegnati = 0;  // how often the whole screen was drawn again
+  bool soloScritto = false;    // the terminal was sent `scritto` and nothing else
 };
+
+// Each question's prompt, as standard output writes it.
+const std::string kPrompt = "\tnome : ";
+// The screen of the cases that have one.
+const std::string kSchermata = std::string(terminale::kSequenzaPulisci) + "\n\tmenu'\n";
 
 void verifica(const std::vector<Caso>& casi) {
   for (const Caso& caso : casi) {
     SCOPED_TRACE(caso.nome);
     Copione copione(caso.copione);
     std::string terminale;
-    int prese = 0;
-    int ridisegnati = 0;
-    int colonne = caso.colonne;
-    Politica politica(Politica::Meccanismo{
-        [&copione](terminale::piattaforma::Arrivo& a, Orologio::time_point entro) {
-          return copione.leggi(a, entro);
-        },
-        [&copione] { return copione.adesso(); },
-        [&terminale](std::string_view testo) { terminale += testo; }, [&prese] { ++prese; },
-        [&colonne] { return static_cast<std::size_t>(colonne); }, caso.ctrlZFineIngresso,
-        [&ridisegnati, &caso] {
-          ++ridisegnati;
-          return caso.schermoNoto;
-        }});
+    const auto scrivi = [&copione, &terminale](std::string_view testo) {
+      EXPECT_TRUE(copione.preso()) << "written while the terminal is not the program's: " << testo;
+      terminale += testo;
+    };
+    Politica politica(
+        piattaformaDi(copione, scrivi, [&caso] { return static_cast<std::size_t>(caso.colonne); }),
+        {.ctrlZFineIngresso = caso.ctrlZFineIngresso});
+    if (caso.schermoNoto) {
+      politica.scriviUscita(kSchermata);
+    }
     for (std::size_t i = 0; i < caso.chiamate.size(); ++i) {
       const Chiamata& chiamata = caso.chiamate[i];
       SCOPED_TRACE("chiamata " + std::to_string(i + 1));
@@ -74,11 +76,13 @@ void verifica(const std::vector<Caso>& casi) {
             EXPECT_EQ(std::string(1, politica.attendiTasto()), chiamata.atteso);
             break;
           case Chiamata::Tipo::riga:
-            ASSERT_TRUE(politica.leggiRiga(letta, "\tnome : "));
+            politica.scriviUscita(kPrompt);
+            ASSERT_TRUE(politica.leggiRiga(letta));
             EXPECT_EQ(letta, chiamata.atteso + "\n");
             break;
           case Chiamata::Tipo::fineIngresso:
-            EXPECT_FALSE(politica.leggiRiga(letta, "\tnome : ")) << letta;
+            politica.scriviUscita(kPrompt);
+            EXPECT_FALSE(politica.leggiRiga(letta)) << letta;
             break;
           case Chiamata::Tipo::guasto:
             EXPECT_THROW(static_cast<void>(politica.attendiTasto()), Guasto);
@@ -89,8 +93,13 @@ void verifica(const std::vector<Caso>& casi) {
         break;
       }
     }
-    EXPECT_GT(prese, 0) << "the policy takes the terminal before it reads";
-    EXPECT_EQ(ridisegnati, caso.schermiRidisegnati);
+    EXPECT_GT(copione.prese(), 0) << "the policy takes the terminal before it reads";
+    int ridisegnati = -static_cast<int>(caso.schermoNoto);
+    for (std::size_t da = terminale.find(terminale::kSequenzaPulisci); da != std::string::npos;
+         da = terminale.find(terminale::kSequenzaPulisci, da + 1)) {
+      ++ridisegnati;
+    }
+    EXPECT_EQ(ridisegnati, caso.schermiRidisegnati) << terminale;
     if (caso.soloScritto) {
       EXPECT_EQ(terminale, caso.scritto);
     } else if (!caso.scritto.empty()) {
@@ -282,11 +291,7 @@ TEST(Politica, UnaDomandaLeggeERiprende) {
        {riga("nn")}},
       {"fermato e ripreso, la riga continua",
        {byte("An"), ripresa(), byte("na\r")},
-       {riga("Anna")},
-       false,
-       80,
-       "",
-       1},
+       {riga("Anna")}},
   });
 }
 
@@ -367,86 +372,105 @@ TEST(Politica, SullaConsoleOgniTastoEIntero) {
   });
 }
 
+// A wake-up (a resize, a continue) between the bytes of one key is no end
+// of the key: what it asks to be drawn again follows the key.
+TEST(Politica, UnRisveglioNonSpezzaUnTasto) {
+  verifica({
+      {"una freccia spezzata da una finestra ridimensionata",
+       {byte("Anna\x1b["), finestra(), quiete(100), byte("D"), byte("x\r")},
+       {riga("Annxa")}},
+      {"spezzata da una ripresa",
+       {byte("Anna\x1b["), ripresa(), quiete(100), byte("D"), byte("x\r")},
+       {riga("Annxa")}},
+      {"una lettera spezzata da una finestra ridimensionata",
+       {byte("Nicol\xc3"), finestra(), quiete(100), byte("\xb2\r")},
+       {riga("Nicol\xc3\xb2")}},
+      {"una freccia spezzata a una attesa non sceglie",
+       {byte("\x1b["), finestra(), quiete(100), byte("A"), quiete(1000), byte("1")},
+       {nessunaScelta(), tasto('1'), finito()}},
+  });
+}
+
 TEST(Politica, RipresoORidimensionatoDisegnaDiNuovo) {
   verifica({
-      {"ripreso a una attesa: lo schermo subito, senza aspettare un tasto",
-       {ripresa(), byte("3")},
-       {tasto('3'), finito()},
-       false,
-       80,
-       "",
-       1},
-      {"ripreso dentro la raffica di un tasto: lo schermo subito",
-       {byte("1"), ripresa(), quiete(1000)},
-       {tasto('1'), finito()},
-       false,
-       80,
-       "",
-       1},
-      {"ripreso a una attesa, poi una domanda: la riga senza disegnare di nuovo",
-       {byte("1"), ripresa(), quiete(1000), byte("Anna\r")},
-       {tasto('1'), riga("Anna")},
-       false,
-       80,
-       "Anna\n",
-       1,
-       false,
-       true},
+      {.nome = "ripreso a una attesa: lo schermo subito, senza aspettare un tasto",
+       .copione = {ripresa(), byte("3")},
+       .chiamate = {tasto('3'), finito()},
+       .schermoNoto = true,
+       .schermiRidisegnati = 1},
+      {.nome = "ripreso dentro la raffica di un tasto: lo schermo all'attesa seguente",
+       .copione = {byte("1"), ripresa(), quiete(1000)},
+       .chiamate = {tasto('1'), finito()},
+       .schermoNoto = true,
+       .schermiRidisegnati = 1},
+      {.nome = "ripreso a una attesa, poi una domanda: la domanda e la riga una volta sola",
+       .copione = {byte("1"), ripresa(), quiete(1000), byte("Anna\r")},
+       .chiamate = {tasto('1'), riga("Anna")},
+       .scritto = kPrompt + "Anna\n",
+       .soloScritto = true},
       // Where the screen is known, it is drawn whole, the question last, and
       // the line after it.
-      {"ripreso a una domanda, lo schermo noto: lo schermo, poi la riga",
-       {byte("Anna"), ripresa(), byte("\r")},
-       {riga("Anna")},
-       false,
-       80,
-       "AnnaAnna\x1b[J",
-       1,
-       true},
-      {"ridimensionato, lo schermo noto: lo schermo, poi la riga per la nuova larghezza",
-       {byte("Anna Bianchi"), ridisegno(), byte("\r")},
-       {riga("Anna Bianchi")},
-       false,
-       20,
-       "BianchiAnna Bianchi\x1b[J",
-       1,
-       true},
-      // Where it is not: the question and the line again, below what the
-      // shell wrote, or over themselves when nobody wrote.
-      {"ripreso a una domanda: la domanda e la riga di nuovo, sotto",
-       {byte("Anna"), ripresa(), byte("\r")},
-       {riga("Anna")},
-       false,
-       80,
-       "\r\x1b[J\tnome : Anna",
-       1},
+      {.nome = "ripreso a una domanda, lo schermo noto: lo schermo, poi la riga",
+       .copione = {byte("Anna"), ripresa(), byte("\r")},
+       .chiamate = {riga("Anna")},
+       .schermoNoto = true,
+       .scritto = "Anna" + kSchermata + kPrompt + "Anna\x1b[J",
+       .schermiRidisegnati = 1},
+      {.nome = "ridimensionato, lo schermo noto: lo schermo, poi la riga per la nuova larghezza",
+       .copione = {byte("Anna Bianchi"), finestra(), quiete(200), byte("\r")},
+       .chiamate = {riga("Anna Bianchi")},
+       .colonne = 20,
+       .schermoNoto = true,
+       .scritto = kSchermata + kPrompt + "Anna Bianchi\x1b[J",
+       .schermiRidisegnati = 1},
+      {.nome = "al menu e alla pausa, la finestra ridimensionata si ridisegna",
+       .copione = {finestra(), quiete(200), byte("3")},
+       .chiamate = {tasto('3'), finito()},
+       .schermoNoto = true,
+       .schermiRidisegnati = 1},
+      // Dragging a window's edge resizes it at every step: drawn once, when
+      // it has kept its size 100 ms.
+      {.nome = "una finestra trascinata si ridisegna una volta, ferma",
+       .copione = {byte("Anna"), finestra(), quiete(60), finestra(), quiete(60), finestra(),
+                   quiete(300), byte("\r")},
+       .chiamate = {riga("Anna")},
+       .schermoNoto = true,
+       .schermiRidisegnati = 1},
+      {.nome = "ferma da 99 ms non ancora",
+       .copione = {byte("Anna"), finestra(), quiete(99), byte("\r")},
+       .chiamate = {riga("Anna")},
+       .schermoNoto = true},
+      {.nome = "ferma da 100 ms si'",
+       .copione = {byte("Anna"), finestra(), quiete(100), byte("\r")},
+       .chiamate = {riga("Anna")},
+       .schermoNoto = true,
+       .schermiRidisegnati = 1},
+      // Where the screen is not known: the question and the line again,
+      // below what the shell wrote, or over themselves when nobody wrote.
+      {.nome = "ripreso a una domanda: la domanda e la riga di nuovo, sotto",
+       .copione = {byte("Anna"), ripresa(), byte("\r")},
+       .chiamate = {riga("Anna")},
+       .scritto = "\r\x1b[J\tnome : Anna"},
       // An Esc waits for the rest of its key: the echo of the letters before
       // it is not written yet when the shell takes the terminal.
-      {"ripreso prima che l'eco sia scritto: l'eco solo col resto, sotto la shell",
-       {byte("Anna\x1b"), ripresa(), quiete(1000), byte("\r")},
-       {riga("Anna")},
-       false,
-       80,
-       "\r\x1b[J\tnome : Anna\x1b[J\n",
-       1,
-       false,
-       true},
+      {.nome = "ripreso prima che l'eco sia scritto: l'eco solo col resto, sotto la shell",
+       .copione = {byte("Anna\x1b"), ripresa(), quiete(1000), byte("\r")},
+       .chiamate = {riga("Anna")},
+       .scritto = kPrompt + "\r\x1b[J\tnome : Anna\x1b[J\n",
+       .soloScritto = true},
       // "\tnome : " reaches column 15: the line wraps after 5 letters on a
       // terminal 20 wide; drawn again where it stands, it starts one row up.
-      {"fermato senza che nessuno tocchi il terminale: al suo posto, dalla prima riga",
-       {byte("Anna Bianchi"), ridisegno(), byte("\r")},
-       {riga("Anna Bianchi")},
-       false,
-       20,
-       "\x1b[1A\r\x1b[J\tnome : ",
-       1},
+      {.nome = "fermato senza che nessuno tocchi il terminale: al suo posto, dalla prima riga",
+       .copione = {byte("Anna Bianchi"), ripresaIntatta(), byte("\r")},
+       .chiamate = {riga("Anna Bianchi")},
+       .colonne = 20,
+       .scritto = "\x1b[1A\r\x1b[J\tnome : "},
       // On a terminal 10 wide the question itself takes two rows.
-      {"fermato senza che nessuno tocchi il terminale: dalla prima riga della domanda",
-       {byte("Anna Bianchi"), ridisegno(), byte("\r")},
-       {riga("Anna Bianchi")},
-       false,
-       10,
-       "\x1b[2A\r\x1b[J\tnome : ",
-       1},
+      {.nome = "fermato senza che nessuno tocchi il terminale: dalla prima riga della domanda",
+       .copione = {byte("Anna Bianchi"), ripresaIntatta(), byte("\r")},
+       .chiamate = {riga("Anna Bianchi")},
+       .colonne = 10,
+       .scritto = "\x1b[2A\r\x1b[J\tnome : "},
   });
 }
 

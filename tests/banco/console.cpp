@@ -31,9 +31,9 @@
 
 namespace {
 
+using terminale::Arrivo;
+using terminale::Lettura;
 using terminale::Orologio;
-using terminale::piattaforma::Arrivo;
-using terminale::piattaforma::Lettura;
 
 // A console with `quanti` characters of `testo` (repeated) waiting, then,
 // after a quiet second, `dopo`.
@@ -83,11 +83,25 @@ class Console {
 };
 
 terminale::Politica politicaSu(Console& console, std::size_t& scritti) {
-  return terminale::Politica(terminale::Politica::Meccanismo{
-      [&console](Arrivo& a, Orologio::time_point entro) { return console.leggi(a, entro); },
-      [&console] { return console.adesso(); },
-      [&scritti](std::string_view byte) { scritti += byte.size(); }, [] {},
-      [] { return std::size_t{80}; }, true});
+  return terminale::Politica(
+      terminale::Piattaforma{
+          .leggiTastiera =
+              [&console](Arrivo& a, Orologio::time_point entro) { return console.leggi(a, entro); },
+          .adesso = [&console] { return console.adesso(); },
+          .prendi = [] { return terminale::Ridisegno::nulla; },
+          .rilascia = []() noexcept {},
+          .scriviTerminale = [&scritti](std::string_view byte) { scritti += byte.size(); },
+          .scriviUscita =
+              [&scritti](std::string_view byte) {
+                scritti += byte.size();
+                return true;
+              },
+          .leggiIngresso = [](char* /*dove*/, std::size_t /*quanti*/) -> std::size_t { return 0; },
+          .colonne = [] { return std::size_t{80}; },
+          .ingressoDalTerminale = true,
+          .uscitaSulTerminale = true,
+      },
+      {.ctrlZFineIngresso = true});
 }
 
 void aUnaDomanda(std::size_t caratteri) {
@@ -95,7 +109,8 @@ void aUnaDomanda(std::size_t caratteri) {
   std::size_t scritti = 0;
   terminale::Politica politica = politicaSu(console, scritti);
   std::string riga;
-  if (!politica.leggiRiga(riga, "\tnome : ") || riga.size() != caratteri + 1) {
+  politica.scriviUscita("\tnome : ");
+  if (!politica.leggiRiga(riga) || riga.size() != caratteri + 1) {
     std::exit(1);
   }
 }

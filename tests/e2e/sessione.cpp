@@ -64,9 +64,10 @@ void predefinito(int segnale) { signal(segnale, SIG_DFL); }
 // test, and on its word gives the terminal back and continues the job.
 // Ends with the job's status (128 + signal when a signal ended it).
 // Like a shell, it puts its own terminal settings back whenever the job
-// stops, however it was stopped. A job started in the background gets the
-// terminal only when the test says so; meanwhile the shell keeps the
-// terminal in the mode a line editor reading commands uses.
+// stops, however it was stopped. On the test's word 'B' it continues the
+// job in the background instead (bg), keeping the terminal. A job started in the background gets
+// the terminal only when the test says so; meanwhile the shell keeps the terminal in the mode a
+// line editor reading commands uses.
 [[noreturn]] void guscio(const std::vector<std::string>& parole, int comandi, int notizie,
                          int errori, bool inSecondoPiano) {
   termios proprie{};
@@ -106,7 +107,9 @@ void predefinito(int segnale) { signal(segnale, SIG_DFL); }
       if (write(notizie, &c, 1) != 1 || read(comandi, &c, 1) != 1) {
         _exit(126);
       }
-      tcsetpgrp(STDIN_FILENO, lavoro);
+      if (c != 'B') {
+        tcsetpgrp(STDIN_FILENO, lavoro);
+      }
       kill(-lavoro, SIGCONT);
       continue;
     }
@@ -240,6 +243,21 @@ Sessione::Sessione(Opzioni opzioni_) : opzioni(std::move(opzioni_)) {
           _exit(125);
         }
       }
+    }
+    if (opzioni.descrittoriMassimi > 0) {
+      // Only 0, 1 and 2 are left open (whatever the test runner passed on),
+      // and the start pipe, far above the limit, which binds only new ones.
+      const int lontano = fcntl(avvio[1], F_DUPFD_CLOEXEC, 1000);
+      if (lontano < 0) {
+        _exit(125);
+      }
+      for (int fd = 3; fd < lontano; ++fd) {
+        close(fd);
+      }
+      avvio[1] = lontano;
+      const rlimit aperti{static_cast<rlim_t>(opzioni.descrittoriMassimi),
+                          static_cast<rlim_t>(opzioni.descrittoriMassimi)};
+      setrlimit(RLIMIT_NOFILE, &aperti);
     }
     if (opzioni.limiteMemoria > 0) {
       const rlimit limite{opzioni.limiteMemoria, opzioni.limiteMemoria};
@@ -455,9 +473,12 @@ void Sessione::attendiSospensione() {
   }
 }
 
-void Sessione::riprendi() {
-  const char c = 'C';
-  if (write(comandi, &c, 1) != 1) {
+void Sessione::riprendi() { alGuscio('C'); }
+
+void Sessione::continuaInSecondoPiano() { alGuscio('B'); }
+
+void Sessione::alGuscio(char comando) {
+  if (write(comandi, &comando, 1) != 1) {
     throw std::runtime_error("il guscio non risponde");
   }
 }

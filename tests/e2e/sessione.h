@@ -40,6 +40,9 @@ class Sessione {
     int descrittoriEreditati = 0;
     // The most address space the program may take, in bytes (0: no limit).
     std::size_t limiteMemoria = 0;
+    // The most descriptors the program may have open (0: no limit); it then
+    // starts with 0, 1 and 2 alone.
+    int descrittoriMassimi = 0;
     // Start with the hangup signal ignored, as under nohup.
     bool ignoraHangup = false;
     // Other signals ignored from the start.
@@ -106,9 +109,11 @@ class Sessione {
   const termios& impostazioniIniziali() const { return iniziali; }
 
   // With comeLavoro: waits until the job has stopped and the shell has
-  // taken the terminal back; then gives it the terminal and continues it.
+  // taken the terminal back; then gives it the terminal and continues it
+  // (fg), or continues it without giving it the terminal (bg).
   void attendiSospensione();
   void riprendi();
+  void continuaInSecondoPiano();
 
   // Sends a signal to the program (with comeLavoro, to its job).
   void segnala(int segnale);
@@ -124,6 +129,7 @@ class Sessione {
 
  private:
   bool leggiDisponibile(int attesaMs);
+  void alGuscio(char comando);
   bool controllaFine();
   void attendiCondizione(const char* cosa, const std::function<bool()>& condizione);
 

@@ -45,7 +45,7 @@ TEST(Sessione, EAllaPrimaSchermataEsceSenzaAltro) {
   s.premi("e");
   EXPECT_TRUE(uscitoCon(s.attendiFine(), 0));
   // Pastes are asked to be marked while the program reads, and no more after.
-  EXPECT_EQ(s.uscita(), comeSulTerminale(kPulisci + kMenu + kIncollaSi + kIncollaNo));
+  EXPECT_EQ(s.uscita(), comeSulTerminale(kIncollaSi + kPulisci + kMenu + kIncollaNo));
   EXPECT_TRUE(stesseImpostazioni(s.impostazioni(), s.impostazioniIniziali()));
 }
 
@@ -175,7 +175,7 @@ TEST(Sessione, ParoleDaUnFileTastiDalTerminale) {
       "\tstipendio : ";
   EXPECT_EQ(
       s.uscita(),
-      comeSulTerminale(kPulisci + kMenu + kIncollaSi + domande + "\tlivello : " + kPulisci + kMenu +
+      comeSulTerminale(kIncollaSi + kPulisci + kMenu + domande + "\tlivello : " + kPulisci + kMenu +
                        domande + kPulisci + kMenu + domande + kPulisci + kMenu + kPulisci +
                        managerMostrato(datiMostrati("Anna", "Bianchi", "50", "Direzione", "3000.5"),
                                        "Quadro",
@@ -196,23 +196,49 @@ std::string leggiTutto(int fd) {
   return testo;
 }
 
-TEST(Sessione, SenzaTerminaleUnMessaggioEStato1) {
-  int uscita[2];
-  int errori[2];
-  ASSERT_EQ(tuboSenzaEredi(uscita), 0);
-  ASSERT_EQ(tuboSenzaEredi(errori), 0);
-  Sessione::Opzioni opzioni;
-  opzioni.senzaTerminale = true;
-  opzioni.uscitaNellaPipe = uscita[1];
-  opzioni.erroriNellaPipe = errori[1];
-  Sessione s(opzioni);
-  close(uscita[1]);
-  close(errori[1]);
-  const std::string stampato = leggiTutto(uscita[0]);
-  const std::string messaggio = leggiTutto(errori[0]);
-  EXPECT_TRUE(uscitoCon(s.attendiFine(), 1));
-  EXPECT_EQ(stampato, "");
-  EXPECT_EQ(messaggio, "\n\tpersonale va avviato da un terminale: nessun terminale trovato!!\n");
+// A failed start says what failed, leaves the terminal as it was and ends
+// with status 1, having written nothing on standard output.
+TEST(Sessione, UnAvvioFallitoDiceCosaEFinisceConStato1) {
+  const struct {
+    const char* nome;
+    bool senzaTerminale;
+    int descrittoriMassimi;
+    const char* messaggio;
+  } casi[] = {
+      {"senza terminale", true, 0,
+       "\n\tpersonale va avviato da un terminale: nessun terminale trovato!!\n"},
+      // Room for the terminal, none for what waits on it.
+      {"un terminale che non si lascia preparare", false, 4,
+       "\n\tpersonale: il terminale non si lascia preparare!!\n"},
+  };
+  for (const auto& caso : casi) {
+    SCOPED_TRACE(caso.nome);
+#if defined(__SANITIZE_ADDRESS__) || defined(PERSONALE_EMULATORE)
+    if (caso.descrittoriMassimi > 0) {
+      continue;  // the sanitizer's or the emulator's own files need descriptors
+    }
+#endif
+    int uscita[2];
+    int errori[2];
+    ASSERT_EQ(tuboSenzaEredi(uscita), 0);
+    ASSERT_EQ(tuboSenzaEredi(errori), 0);
+    Sessione::Opzioni opzioni;
+    opzioni.senzaTerminale = caso.senzaTerminale;
+    opzioni.descrittoriMassimi = caso.descrittoriMassimi;
+    opzioni.uscitaNellaPipe = uscita[1];
+    opzioni.erroriNellaPipe = errori[1];
+    Sessione s(opzioni);
+    close(uscita[1]);
+    close(errori[1]);
+    const std::string stampato = leggiTutto(uscita[0]);
+    const std::string messaggio = leggiTutto(errori[0]);
+    EXPECT_TRUE(uscitoCon(s.attendiFine(), 1));
+    EXPECT_EQ(stampato, "");
+    EXPECT_EQ(messaggio, caso.messaggio);
+    if (!caso.senzaTerminale) {
+      EXPECT_TRUE(stesseImpostazioni(s.impostazioni(), s.impostazioniIniziali()));
+    }
+  }
 }
 
 }  // namespace

@@ -186,11 +186,13 @@ TEST(Terminale, AvviatoInSecondoPianoSiFermaFinoAlPrimoPiano) {
   opzioni.comeLavoro = true;
   opzioni.inSecondoPiano = true;
   Sessione s(opzioni);
-  // It draws the menu, then stops until the shell brings it to the
-  // foreground, without reading the settings the shell has meanwhile.
-  s.attendi(kMenu);
+  // It stops until the shell brings it to the foreground, without writing
+  // anything over the shell's lines and without reading the settings the
+  // shell has meanwhile; then the menu at once.
   s.attendiSospensione();
+  EXPECT_EQ(s.uscita(), "");
   s.riprendi();
+  s.attendi(kMenu);
   s.premiQuandoAttende("1");
   s.attendi("\tnome : ");
   s.digita("Anna Bianchi 50 Direzione 3000.5 Quadro\r");
@@ -210,28 +212,66 @@ TEST(Terminale, AvviatoInSecondoPianoSiFermaFinoAlPrimoPiano) {
   EXPECT_TRUE(stesseImpostazioni(s.impostazioni(), s.impostazioniIniziali()));
 }
 
+// Ctrl-Z, then bg, in a shell that lets background jobs write (stty
+// -tostop, the usual setting): the program writes nothing over the shell,
+// stops again as it would touch the terminal, and fg shows its screen at
+// once, the answer being typed included.
+TEST(Terminale, ContinuatoInSecondoPianoNonScriveNullaFinoAlPrimoPiano) {
+  Sessione::Opzioni opzioni;
+  opzioni.comeLavoro = true;
+  Sessione s(opzioni);
+  s.premi("1");
+  s.attendi("\tnome : ");
+  s.digita("Anna");
+  s.attendi("Anna");
+  s.premiQuandoAttende("\x1a");
+  s.attendiSospensione();
+  const std::size_t fermato = s.uscita().size();
+  s.continuaInSecondoPiano();
+  s.attendiSospensione();
+  EXPECT_EQ(s.uscita().substr(fermato), "");
+  s.riprendi();
+  s.attendi(kPulisci + kMenu + "\n\tInserimento dati personali : \n\n\tnome : Anna");
+  s.digita(" Bianchi 50 Direzione 3000.5 Quadro\r");
+  mostraConfrontaEsci(
+      s,
+      managerMostrato(datiMostrati("Anna", "Bianchi", "50", "Direzione", "3000.5"), "Quadro", {}));
+}
+
 TEST(Terminale, SenzaMemoriaFinisceConUnErroreELasciaIlTerminaleComEra) {
 #if defined(__SANITIZE_ADDRESS__) || defined(PERSONALE_EMULATORE)
   GTEST_SKIP() << "the sanitizer or emulator reserves more address space than the limit";
 #else
-  // Pasted words are kept for the next questions: a paste larger than the
-  // memory the program may take exhausts it.
-  Sessione::Opzioni opzioni;
-  opzioni.limiteMemoria = 16 << 20;
-  opzioni.attesaMassimaMs = 60000;
-  Sessione s(opzioni);
-  s.attendiAttesaTasto();
-  std::string riga(1 << 20, 'x');
-  riga += '\r';
-  std::string tanto;
-  for (int i = 0; i < 32; ++i) {
-    tanto += riga;
+  const struct {
+    const char* nome;
+    std::vector<int> ignorati;
+  } casi[] = {
+      {"come si avvia di solito", {}},
+      // As some job runners start their jobs: abort() still ends it.
+      {"con SIGABRT ignorato dall'avvio", {SIGABRT}},
+  };
+  for (const auto& caso : casi) {
+    SCOPED_TRACE(caso.nome);
+    // Pasted words are kept for the next questions: a paste larger than the
+    // memory the program may take exhausts it.
+    Sessione::Opzioni opzioni;
+    opzioni.limiteMemoria = 16 << 20;
+    opzioni.attesaMassimaMs = 60000;
+    opzioni.ignorati = caso.ignorati;
+    Sessione s(opzioni);
+    s.attendiAttesaTasto();
+    std::string riga(1 << 20, 'x');
+    riga += '\r';
+    std::string tanto;
+    for (int i = 0; i < 32; ++i) {
+      tanto += riga;
+    }
+    s.digitaAPezzi(incollato(tanto), 1 << 16, 0);
+    const int stato = s.attendiFine();
+    EXPECT_TRUE(WIFSIGNALED(stato) || (WIFEXITED(stato) && WEXITSTATUS(stato) != 0)) << stato;
+    EXPECT_NE(s.uscita().find("bad_alloc"), std::string::npos) << s.uscita();
+    EXPECT_TRUE(stesseImpostazioni(s.impostazioni(), s.impostazioniIniziali()));
   }
-  s.digitaAPezzi(incollato(tanto), 1 << 16, 0);
-  const int stato = s.attendiFine();
-  EXPECT_TRUE(WIFSIGNALED(stato) || (WIFEXITED(stato) && WEXITSTATUS(stato) != 0)) << stato;
-  EXPECT_NE(s.uscita().find("bad_alloc"), std::string::npos) << s.uscita();
-  EXPECT_TRUE(stesseImpostazioni(s.impostazioni(), s.impostazioniIniziali()));
 #endif
 }
 

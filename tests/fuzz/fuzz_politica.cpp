@@ -63,8 +63,10 @@ std::vector<Passo> copioneDa(const std::uint8_t* dati, std::size_t quanti) {
       passi.push_back(quiete((op - 192) * 20));
     } else if (op < 240) {
       passi.push_back(ripresa());
+    } else if (op < 248) {
+      passi.push_back(ripresaIntatta());
     } else {
-      passi.push_back(ridisegno());
+      passi.push_back(finestra());
     }
   }
   return passi;
@@ -97,10 +99,9 @@ class Confronto {
     }
   }
   // A question starts on a screen of its own: what is checked is its line.
-  void domanda(std::string_view prompt) {
+  void domanda() {
     schermo = std::make_unique<Schermo>(colonne, kRighe);
     comeLoDisegna = true;
-    scrivi(prompt);
   }
   // The shell, at a stop, took the terminal: here it cleared the screen.
   void shell() { schermo->scrivi("\x1b[H\x1b[2J"); }
@@ -167,7 +168,7 @@ class Confronto {
  public:
   explicit Confronto(std::size_t /*colonne*/) {}
   void scrivi(std::string_view /*byte*/) {}
-  void domanda(std::string_view /*prompt*/) {}
+  void domanda() {}
   void shell() {}
   [[nodiscard]] bool mostra(std::string_view /*prompt*/, std::string_view /*riga*/,
                             bool /*ctrlZ*/) const {
@@ -196,30 +197,35 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* dati, std::size_t quan
   }
   const std::uint8_t chiamate = dati[0];  // bit k: the k-th call waits for a key
   const bool ctrlZ = (dati[1] & 1) != 0;
-  const auto colonne = static_cast<std::size_t>(dati[1] >> 1);
+  const auto colonne = static_cast<std::size_t>((dati[1] >> 1) & 0x3F);
+  // Every question on a screen cleared before it, known whole and drawn
+  // again whole after a stop or a resize; or none.
+  const bool schermoNoto = (dati[1] & 0x80) != 0;
   std::vector<Passo> passi = copioneDa(dati + 2, quanti - 2);
   Lavoro lavoro;
   lavoro.unita = quanti + passi.size();
   Copione copione(std::move(passi));
   Confronto confronto(colonne == 0 ? terminale::kColonneSenzaMisura : colonne);
-  terminale::Politica politica(terminale::Politica::Meccanismo{
-      [&](terminale::piattaforma::Arrivo& a, terminale::Orologio::time_point entro) {
-        ++lavoro.richieste;
-        const auto lettura = copione.leggi(a, entro);
-        if (lettura == terminale::piattaforma::Lettura::ripreso) {
-          confronto.shell();
-        }
-        return lettura;
-      },
-      [&] {
-        ++lavoro.richieste;
-        return copione.adesso();
-      },
+  terminale::Piattaforma piattaforma = piattaformaDi(
+      copione,
       [&](std::string_view byte) {
         lavoro.scritti += byte.size();
         confronto.scrivi(byte);
       },
-      [] {}, [colonne] { return colonne; }, ctrlZ});
+      [colonne] { return colonne; });
+  piattaforma.leggiTastiera = [&](terminale::Arrivo& a, terminale::Orologio::time_point entro) {
+    ++lavoro.richieste;
+    const terminale::Lettura lettura = copione.leggi(a, entro);
+    if (lettura == terminale::Lettura::svegliato && !copione.preso()) {
+      confronto.shell();  // stopped: the shell took the terminal and wrote on it
+    }
+    return lettura;
+  };
+  piattaforma.adesso = [&] {
+    ++lavoro.richieste;
+    return copione.adesso();
+  };
+  terminale::Politica politica(std::move(piattaforma), {.ctrlZFineIngresso = ctrlZ});
   constexpr std::string_view kPrompt = "\tnome : ";
   try {
     for (unsigned k = 0;; ++k) {
@@ -230,9 +236,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* dati, std::size_t quan
           std::abort();  // a letter of a paste acted as a key
         }
       } else {
-        confronto.domanda(kPrompt);
+        confronto.domanda();
+        politica.scriviUscita((schermoNoto ? std::string(terminale::kSequenzaPulisci) : "") +
+                              std::string(kPrompt));
         std::string riga;
-        if (!politica.leggiRiga(riga, kPrompt)) {
+        if (!politica.leggiRiga(riga)) {
           if (!confronto.mostra(kPrompt, "", ctrlZ)) {
             std::abort();  // input ended, and the screen shows a line
           }
