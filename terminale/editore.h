@@ -2,23 +2,27 @@
 // at a shell prompt.
 //
 // The editor owns the line and its cursor, not the terminal: each key press
-// changes the line and appends to a string the bytes that bring the screen
-// up to date (echo, cursor movement, the tail of the line drawn again), which
-// the caller writes in one go. Like the rest of the program's output, a line
-// break is LF, which the terminal's output processing turns into CR LF.
-// Lines longer than the terminal is wide wrap onto the next rows and are
-// still edited in place. Only printable characters ever enter the line, so
-// what is stored is what is shown.
+// changes the line, then one refresh brings the screen up to date from the
+// model of its rows (righe.h): what the screen shows of the line is known
+// (the line as it was up to where it first changed, and where the cursor
+// stands), and the refresh rewrites from the first letter that differs,
+// each row ended and cleared by itself, then places the cursor from the
+// model. Typing at the end writes only the new letters. The bytes are
+// appended to a string that the caller writes in one go. Lines longer than
+// the terminal is wide wrap onto the next rows and are still edited in
+// place. Only printable characters ever enter the line, so what is stored
+// is what is shown.
 
 #ifndef PERSONALE_TERMINALE_EDITORE_H_
 #define PERSONALE_TERMINALE_EDITORE_H_
 
 #include <cstddef>
+#include <memory>
 #include <string>
 #include <string_view>
-#include <utility>
 #include <vector>
 
+#include "terminale/righe.h"
 #include "terminale/tasto.h"
 
 namespace terminale {
@@ -59,27 +63,34 @@ class EditorDiRiga {
   // Arrows, Home, End and Delete with a modifier, Alt + any key, and any
   // other key are ignored: nothing of them enters the line. A character is
   // a letter as a reader sees it (unicode::fineLettera): with its marks, an
-  // emoji with its skin tone or ZWJ sequence, a flag.
+  // emoji with its skin tone or ZWJ sequence, a flag. The screen is brought
+  // up to date by aggiorna(), but for a line that ends: its last refresh
+  // and its line end are appended to `schermo`.
   Esito premi(const tasto::Tasto& premuto, std::string& schermo);
 
   // Inserts pasted text at the cursor. Tabs become spaces; control
   // characters and bytes that are not UTF-8 are left out. `incollato` holds
   // no line end: the caller finishes the line with Enter.
-  void incolla(std::string_view incollato, std::string& schermo);
+  void incolla(std::string_view incollato);
+
+  // Appends to `schermo` what brings the screen up to date with the line
+  // and its cursor, after any number of keys: so a burst of keys costs one
+  // refresh.
+  void aggiorna(std::string& schermo);
 
   // Draws the prompt and the line being typed again on a terminal `colonne`
   // wide, from where:
   enum class Da {
     rigaDelCursore,  // the start of the cursor's row (the shell wrote above)
-    primaRiga,       // the line's first row, over itself (nobody wrote)
+    primaRiga,       // the question's first row, over itself (nobody wrote)
     dopoIlPrompt,    // the prompt was just drawn again by the caller
   };
   void ridisegna(std::size_t colonne, Da da, std::string& schermo);
 
-  // The finished line, without its line end.
   // Hands the finished line over, without its line end; the editor keeps
-  // it only in its history (a pasted line may be megabytes long).
-  [[nodiscard]] std::string prendiRiga();
+  // it in its history too, without a copy (a pasted line may be megabytes
+  // long).
+  [[nodiscard]] std::shared_ptr<const std::string> prendiRiga();
 
   // What a key does.
   enum class Azione {
@@ -101,62 +112,40 @@ class EditorDiRiga {
     ctrlZ,
   };
 
-  // A cell of the screen, from the line's first row.
-  struct Punto {
-    std::size_t riga;
-    std::size_t colonna;
-  };
+  // What Ctrl-Z shows after the line, as the Windows console does.
+  static constexpr std::string_view kSegnoFine = "^Z";
 
  private:
   void partiDalPrompt(std::string& schermo);
-  void inserisci(std::string_view byte, std::string& schermo);
-  void modifica(Azione azione, std::string& schermo);
-  void sposta(Azione azione, std::string& schermo);
+  void inserisci(std::string_view byte);
+  void modifica(Azione azione);
   [[nodiscard]] std::size_t inizioParola() const;
   Esito finisci(std::string& schermo);
-  void mostraVoce(std::size_t indice, std::string& schermo);
-  void cancellaTra(std::size_t da, std::size_t a, std::string& schermo);
-
+  void mostraVoce(std::size_t indice);
+  void cancellaTra(std::size_t da, std::size_t a);
   [[nodiscard]] std::size_t precedente(std::size_t i) const;
   [[nodiscard]] std::size_t seguente(std::size_t i) const;
-  // The line's layout, one rule for every position on the screen: from
-  // `p`, where the letter before ended (its column may equal the width:
-  // the terminal's pending wrap), past the letters of testo[da, a). With
-  // `scritto`, also appends those letters to it as the terminal must get
-  // them to show them so.
-  Punto piega(Punto p, std::string_view testo_, std::size_t da, std::size_t a,
-              std::string* scritto = nullptr) const;
-  // Where testo[0, indice) ends, `indice` on a letter's boundary; kept as
-  // it goes forward, so that typing at the end costs only its own letters.
-  [[nodiscard]] Punto piegaFino(std::size_t indice) const;
-  // The layout before testo[da] is no longer what was kept.
+  // The text from byte `da` on changed.
   void cambiatoDa(std::size_t da);
-  // Where the shown line ends.
-  [[nodiscard]] Punto fineMostrata() const;
-  // The cell where the character at byte `indice` of the shown line is
-  // drawn; at the end of the line, where the next one would go.
-  [[nodiscard]] Punto punto(std::size_t indice) const;
-  // Draws the shown line from byte `da` to its end, clears what is left
-  // of a longer line, and puts the cursor back in its place.
-  void scriviDa(std::size_t da, std::string& schermo);
+  // Moves the terminal's cursor to `dove`.
   void vai(Punto dove, std::string& schermo);
-  void dopoLaScrittura(std::string& schermo);
 
   std::string prompt;
+  // The line, and "^Z" after it once Ctrl-Z has ended input.
   std::string testo;
   std::size_t cursore = 0;
   bool ctrlZFineIngresso;
-  bool segnoFine = false;  // Ctrl-Z typed: input ends after this line
-  std::size_t colonnaIniziale = 0;
+  bool segnoFine = false;
   std::size_t righeDelPrompt = 0;  // the rows above the line's first that the prompt wrapped onto
-  // The narrowest terminal the line is laid out for; inizia() sets the width.
-  static constexpr std::size_t kColonneMinime = 1;
-  std::size_t colonne = kColonneMinime;
-  Punto qui{0, 0};                      // where the terminal's cursor is, from the line's first row
-  mutable std::size_t piegatoFino = 0;  // testo[0, piegatoFino) ends at `piegato`
-  mutable Punto piegato{0, 0};
+  Righe righe;
+  // What the screen shows: testo[0, mostratoFino) as the rows lay it out
+  // (nothing after its end), as the text was before it changed from byte
+  // `validoFino`, and the terminal's cursor at `cursoreVisto`.
+  std::size_t mostratoFino = 0;
+  std::size_t validoFino = 0;
+  Punto cursoreVisto{0, 0};
 
-  std::vector<std::string> storia;
+  std::vector<std::shared_ptr<const std::string>> storia;
   std::size_t voce = 0;  // the line shown: storia.size() is the new one
   std::string nuova;     // the new line, while earlier ones are shown
 };

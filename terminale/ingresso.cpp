@@ -172,7 +172,9 @@ Ingresso::Pezzo Ingresso::staccaTasto() {
   }
   // A paste's start marker is the paste's, never the rest of a key before
   // it (Esc, Alt + Esc): the key ends where the marker begins.
-  if (const std::size_t marcatore = daDare().find(kInizioIncolla, 1); marcatore < n) {
+  // Only a marker that begins inside the key can cut it.
+  const std::string_view dentro = daDare().substr(0, n + kInizioIncolla.size() - 1);
+  if (const std::size_t marcatore = dentro.find(kInizioIncolla, 1); marcatore < n) {
     n = marcatore;
   }
   std::string byte(daDare().substr(0, n));

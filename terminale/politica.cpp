@@ -212,7 +212,7 @@ std::optional<char> Politica::giudica(const Ingresso::Pezzo& primo, bool soloPar
 EditorDiRiga::Esito Politica::dalleParole(std::string_view pendenti, std::string& schermo) {
   // Lines typed or pasted ahead answer now, shown as if typed now.
   const std::size_t fine = pendenti.find('\n');
-  editor.incolla(pendenti.substr(0, fine), schermo);
+  editor.incolla(pendenti.substr(0, fine));
   if (fine == std::string_view::npos) {
     parole.clear();
     paroleDate = 0;
@@ -228,6 +228,7 @@ EditorDiRiga::Esito Politica::dallaTastiera(std::string& schermo) {
     // key's echo written with it in one write.
     prendi();
     ridisegnaAllaDomanda(schermo);
+    editor.aggiorna(schermo);
     mostra(schermo);
   }
   std::optional<Ingresso::Pezzo> pezzo = ingresso.prossimo(scadenza());
@@ -245,32 +246,29 @@ EditorDiRiga::Esito Politica::dallaTastiera(std::string& schermo) {
   return editor.premi(pezzo->tasto, schermo);
 }
 
-bool Politica::leggiRiga(std::string& riga) {
+std::shared_ptr<const std::string> Politica::leggiRiga() {
   if (ingressoFinito) {
-    return false;
+    return nullptr;
   }
   prendi();
   std::string schermo;
   editor.inizia(record.rigaCorrente(), colonne(), schermo);
   for (;;) {
     const std::string_view pendenti = paroleDaDare();
-    switch (pendenti.empty() ? dallaTastiera(schermo) : dalleParole(pendenti, schermo)) {
-      case EditorDiRiga::Esito::continua:
-        break;
-      case EditorDiRiga::Esito::fine:
-        mostra(schermo);
-        ingressoFinito = true;
-        return false;
-      case EditorDiRiga::Esito::rigaPoiFine:
-        ingressoFinito = true;
-        [[fallthrough]];
-      case EditorDiRiga::Esito::riga:
-        mostra(schermo);
-        riga = editor.prendiRiga();
-        riga += '\n';
-        record.risposta(riga);
-        return true;
+    const EditorDiRiga::Esito esito =
+        pendenti.empty() ? dallaTastiera(schermo) : dalleParole(pendenti, schermo);
+    if (esito == EditorDiRiga::Esito::continua) {
+      continue;
     }
+    mostra(schermo);
+    ingressoFinito = esito != EditorDiRiga::Esito::riga;
+    if (esito == EditorDiRiga::Esito::fine) {
+      return nullptr;
+    }
+    std::shared_ptr<const std::string> riga = editor.prendiRiga();
+    // The answer as the screen shows it, for the screen to be drawn again.
+    record.risposta({*riga, ingressoFinito ? EditorDiRiga::kSegnoFine : ""});
+    return riga;
   }
 }
 

@@ -12,6 +12,7 @@
 #define PERSONALE_TERMINALE_POLITICA_H_
 
 #include <cstddef>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -57,9 +58,9 @@ class Politica {
 
   // Reads the next answer, after the question on the screen's current row:
   // a line typed ahead or pasted, shown after the question as if typed now,
-  // or else typed and edited now. Stores it in `riga` with its LF; false
+  // or else typed and edited now. Gives it without its line end; nothing
   // once input has ended (Ctrl-D on an empty line, Ctrl-Z Enter).
-  [[nodiscard]] bool leggiRiga(std::string& riga);
+  [[nodiscard]] std::shared_ptr<const std::string> leggiRiga();
 
   [[nodiscard]] const Schermata& schermata() const { return record; }
 

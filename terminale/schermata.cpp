@@ -44,8 +44,11 @@ void Schermata::scritto(std::string_view testo) {
   }
 }
 
-void Schermata::risposta(std::string_view riga_) {
-  aggiungi(riga_);
+void Schermata::risposta(std::initializer_list<std::string_view> pezzi) {
+  for (const std::string_view pezzo : pezzi) {
+    aggiungi(pezzo);
+  }
+  aggiungi("\n");
   riga.clear();
 }
 

@@ -8,6 +8,7 @@
 #define PERSONALE_TERMINALE_SCHERMATA_H_
 
 #include <cstddef>
+#include <initializer_list>
 #include <string>
 #include <string_view>
 
@@ -27,8 +28,9 @@ class Schermata {
   // Standard output's text, as written on the terminal: from its last
   // clearing on, it is the screen.
   void scritto(std::string_view testo);
-  // An answer, shown after its question, with its line end.
-  void risposta(std::string_view riga_);
+  // An answer, shown after its question as these pieces, then its line
+  // end.
+  void risposta(std::initializer_list<std::string_view> pezzi);
 
   // True when the screen is known whole, from its clearing: writing
   // testo() draws it again.

@@ -11,6 +11,7 @@
 #include <optional>
 #include <streambuf>
 #include <string>
+#include <vector>
 
 #include "terminale/piattaforma.h"
 #include "terminale/politica.h"
@@ -68,7 +69,8 @@ class Uscita final : public std::streambuf {
   std::string dati;
 };
 
-// Standard input when it is the terminal: one edited line at a time.
+// Standard input when it is the terminal: one edited line at a time, and
+// its line end.
 class RigheDalTerminale final : public std::streambuf {
  public:
   explicit RigheDalTerminale(Politica& politica_) : politica(politica_) {}
@@ -78,16 +80,27 @@ class RigheDalTerminale final : public std::streambuf {
     if (gptr() < egptr()) {
       return traits_type::to_int_type(*gptr());
     }
-    if (!politica.leggiRiga(riga)) {
+    if (riga) {
+      // The line was read: its end.
+      riga.reset();
+      setg(&aCapo, &aCapo, &aCapo + 1);
+      return traits_type::to_int_type(aCapo);
+    }
+    riga = politica.leggiRiga();
+    if (!riga) {
       return traits_type::eof();
     }
-    setg(riga.data(), riga.data(), riga.data() + riga.size());
-    return traits_type::to_int_type(*gptr());
+    // The line itself, without a copy: the editor's history shares it.
+    char* inizio =
+        const_cast<char*>(riga->data());  // NOLINT(cppcoreguidelines-pro-type-const-cast)
+    setg(inizio, inizio, inizio + riga->size());
+    return underflow();
   }
 
  private:
   Politica& politica;
-  std::string riga;
+  std::shared_ptr<const std::string> riga;
+  char aCapo = '\n';
 };
 
 // Standard input from a file or a pipe: read in blocks, as it comes.
@@ -100,23 +113,21 @@ class IngressoDaFile final : public std::streambuf {
     if (gptr() < egptr()) {
       return traits_type::to_int_type(*gptr());
     }
-    if (!blocco) {
-      blocco = std::make_unique_for_overwrite<char[]>(kBlocco);
-    }
-    const std::size_t n = piattaforma.leggiIngresso(blocco.get(), kBlocco);
+    blocco.resize(kBlocco);
+    const std::size_t n = piattaforma.leggiIngresso(blocco.data(), blocco.size());
     if (n == 0) {
       return traits_type::eof();
     }
-    setg(blocco.get(), blocco.get(), blocco.get() + n);
+    setg(blocco.data(), blocco.data(), blocco.data() + n);
     return traits_type::to_int_type(*gptr());
   }
 
  private:
   static constexpr std::size_t kBlocco = 1 << 16;
   const Piattaforma& piattaforma;
-  // Made at the first read, as it is filled: nothing to pay where standard
-  // input is the terminal.
-  std::unique_ptr<char[]> blocco;
+  // Made at the first read: nothing to pay where standard input is the
+  // terminal.
+  std::vector<char> blocco;
 };
 
 // Output that cannot be written throws, from here or from any other write.

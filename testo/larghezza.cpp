@@ -22,6 +22,10 @@ bool in(const Tabella& intervalli, char32_t c) {
 }  // namespace
 
 std::size_t larghezza(char32_t carattere) {
+  // Most text is ASCII: no search for it.
+  if (carattere < 0x7F) {
+    return carattere < 0x20 ? 0 : 1;
+  }
   if (in(dati::kLarghezzaZero, carattere)) {
     return 0;
   }

@@ -52,9 +52,10 @@ void verifica(const std::vector<Caso>& casi) {
     for (const auto& sequenza : caso.tasti) {
       const EditorDiRiga::Esito esito = editor.premi(tasto::decodifica(sequenza), schermo);
       if (esito == EditorDiRiga::Esito::continua) {
+        editor.aggiorna(schermo);  // each key shown before the next, as typed
         continue;
       }
-      righe.push_back(esito == EditorDiRiga::Esito::fine ? "<fine>" : editor.prendiRiga());
+      righe.push_back(esito == EditorDiRiga::Esito::fine ? "<fine>" : *editor.prendiRiga());
       if (esito == EditorDiRiga::Esito::rigaPoiFine) {
         righe.emplace_back("<fine>");
       }
@@ -258,6 +259,21 @@ TEST(Editore, AlMarginePerOgniLarghezzaCioCheSiVedeECioCheSiTiene) {
        {"Ann"},
        "        n\nome : Ann\n        n\nome : #",
        9},
+      // A letter of no width of its own after a full row: the cursor never
+      // goes to a column past the margin.
+      {"20 colonne: uno spazio di larghezza zero dopo una riga piena, poi a sinistra",
+       unisci({lettere("ABCDE\xe2\x80\x8b"), {kSinistra, kSinistra}, lettere("x"), {kInvio}}),
+       {"ABCDxE\xe2\x80\x8b"},
+       "        nome : ABCDx\nE\xe2\x80\x8b\n        nome : #",
+       20},
+      {"20 colonne: una vocale hangul dopo una lettera latina al margine",
+       unisci({lettere("ABCDE\xe1\x85\xa1"), {kSinistra, kSinistra}, lettere("x"), {kInvio}}),
+       {"ABCDxE\xe1\x85\xa1"},
+       "        nome : ABCDx\nE\xe1\x85\xa1\n        nome : #",
+       20,
+       "\tnome : ",
+       true,
+       true},
       {"45 colonne: una riga di A, poi y e indietro",
        unisci({lettere(a30 + "y"), {kIndietro}, lettere("z"), {kInvio}}),
        {a30 + "z"},
@@ -421,14 +437,14 @@ TEST(Editore, IlTestoIncollatoEntraComeLettere) {
   EditorDiRiga editor;
   std::string schermo;
   editor.inizia("\tnome : ", 80, schermo);
-  editor.incolla("Ann", schermo);
+  editor.incolla("Ann");
   // Control bytes and stray bytes never enter the line; tabs are spaces.
-  editor.incolla("a\tB\x1b[31m\x07\xff", schermo);
+  editor.incolla("a\tB\x1b[31m\x07\xff");
   editor.premi(tasto::decodifica("\x01"), schermo);
   // A mark at the line's start has no letter to join.
-  editor.incolla("\xcc\x81x", schermo);
+  editor.incolla("\xcc\x81x");
   ASSERT_EQ(editor.premi(tasto::decodifica("\r"), schermo), EditorDiRiga::Esito::riga);
-  EXPECT_EQ(editor.prendiRiga(), "xAnna B[31m");
+  EXPECT_EQ(*editor.prendiRiga(), "xAnna B[31m");
 }
 
 // The row and column the output has reached, which the editor's first row

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -70,19 +71,21 @@ void verifica(const std::vector<Caso>& casi) {
       const Chiamata& chiamata = caso.chiamate[i];
       SCOPED_TRACE("chiamata " + std::to_string(i + 1));
       try {
-        std::string letta;
+        std::shared_ptr<const std::string> letta;
         switch (chiamata.tipo) {
           case Chiamata::Tipo::tasto:
             EXPECT_EQ(std::string(1, politica.attendiTasto()), chiamata.atteso);
             break;
           case Chiamata::Tipo::riga:
             politica.scriviUscita(kPrompt);
-            ASSERT_TRUE(politica.leggiRiga(letta));
-            EXPECT_EQ(letta, chiamata.atteso + "\n");
+            letta = politica.leggiRiga();
+            ASSERT_TRUE(letta);
+            EXPECT_EQ(*letta, chiamata.atteso);
             break;
           case Chiamata::Tipo::fineIngresso:
             politica.scriviUscita(kPrompt);
-            EXPECT_FALSE(politica.leggiRiga(letta)) << letta;
+            letta = politica.leggiRiga();
+            EXPECT_FALSE(letta) << *letta;
             break;
           case Chiamata::Tipo::guasto:
             EXPECT_THROW(static_cast<void>(politica.attendiTasto()), Guasto);
@@ -414,14 +417,14 @@ TEST(Politica, RipresoORidimensionatoDisegnaDiNuovo) {
        .copione = {byte("Anna"), ripresa(), byte("\r")},
        .chiamate = {riga("Anna")},
        .schermoNoto = true,
-       .scritto = "Anna" + kSchermata + kPrompt + "Anna\x1b[J",
+       .scritto = "Anna" + kSchermata + kPrompt + "Anna",
        .schermiRidisegnati = 1},
       {.nome = "ridimensionato, lo schermo noto: lo schermo, poi la riga per la nuova larghezza",
        .copione = {byte("Anna Bianchi"), finestra(), quiete(200), byte("\r")},
        .chiamate = {riga("Anna Bianchi")},
        .colonne = 20,
        .schermoNoto = true,
-       .scritto = kSchermata + kPrompt + "Anna Bianchi\x1b[J",
+       .scritto = kSchermata + kPrompt + "Anna \nBianchi",
        .schermiRidisegnati = 1},
       {.nome = "al menu e alla pausa, la finestra ridimensionata si ridisegna",
        .copione = {finestra(), quiete(200), byte("3")},
@@ -456,7 +459,7 @@ TEST(Politica, RipresoORidimensionatoDisegnaDiNuovo) {
       {.nome = "ripreso prima che l'eco sia scritto: l'eco solo col resto, sotto la shell",
        .copione = {byte("Anna\x1b"), ripresa(), quiete(1000), byte("\r")},
        .chiamate = {riga("Anna")},
-       .scritto = kPrompt + "\r\x1b[J\tnome : Anna\x1b[J\n",
+       .scritto = kPrompt + "\r\x1b[J\tnome : Anna\n",
        .soloScritto = true},
       // "\tnome : " reaches column 15: the line wraps after 5 letters on a
       // terminal 20 wide; drawn again where it stands, it starts one row up.

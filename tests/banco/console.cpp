@@ -21,6 +21,7 @@
 #include <cstddef>
 #include <cstdio>
 #include <cstdlib>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -108,9 +109,9 @@ void aUnaDomanda(std::size_t caratteri) {
   Console console("Anna Bianchi ", caratteri, "\r");
   std::size_t scritti = 0;
   terminale::Politica politica = politicaSu(console, scritti);
-  std::string riga;
   politica.scriviUscita("\tnome : ");
-  if (!politica.leggiRiga(riga) || riga.size() != caratteri + 1) {
+  const std::shared_ptr<const std::string> riga = politica.leggiRiga();
+  if (!riga || riga->size() != caratteri) {
     std::exit(1);
   }
 }

@@ -15,6 +15,12 @@ takes the first six lines; the figure is the time from the paste's first
 byte until the menu is back. Peak memory is the program's maximum resident
 set size.
 
+And one letter that grows: at a question, "e" followed by MEGABYTE
+megabytes of combining acute accents, pasted (marked) in pieces of 4 KB as
+a terminal hands a long paste over; the figures are the processor time and
+the bytes the program wrote on the terminal, which should be about the
+size of the paste, whatever its size: each piece draws only what is new.
+
 Usage: incollati.py PERSONALE [MEGABYTE ...]   (default 1 2 4 8)
 """
 
@@ -40,6 +46,7 @@ class Personale:
         # the paste is still being written.
         os.set_blocking(self.fd, False)
         self.visto = b""
+        self.scritti = 0  # bytes the program wrote on the terminal
         self.attendi(MENU)
 
     def _giro(self, da_scrivere, limite_s=120):
@@ -57,15 +64,17 @@ class Personale:
         if pronti_l:
             try:
                 # Keep only the end: the echo of a large paste is as large.
-                self.visto = (self.visto + os.read(self.fd, 1 << 20))[-4096:]
+                letti = os.read(self.fd, 1 << 20)
+                self.scritti += len(letti)
+                self.visto = (self.visto + letti)[-4096:]
             except BlockingIOError:
                 pass
         return scritti
 
-    def scrivi(self, dati):
+    def scrivi(self, dati, pezzo=65536):
         vista = memoryview(dati)
         while vista:
-            vista = vista[self._giro(vista):]
+            vista = vista[self._giro(vista[:pezzo]):]
 
     def attendi(self, atteso):
         while atteso not in self.visto:
@@ -120,6 +129,21 @@ def al_menu(programma, byte, segnato):
     return misure
 
 
+def lettera_con_segni(programma, byte):
+    p = Personale(programma)
+    os.write(p.fd, b"1")
+    p.attendi(b"nome : ")
+    p.scritti = 0
+    accento = "\u0301".encode()
+    p.scrivi(INIZIO + b"e" + accento * (byte // len(accento)) + FINE + b"\r", pezzo=4096)
+    p.attendi(b"Riprova!!")  # one word of more than 30 bytes: asked again
+    misure = p.cpu_s(), p.scritti, p.picco_kb()
+    os.write(p.fd, b"\x04")  # input ends: the other questions get nothing
+    p.attendi(MENU)
+    p.esci()
+    return misure
+
+
 def main():
     if len(sys.argv) < 2:
         print(__doc__)
@@ -138,6 +162,12 @@ def main():
             secondi, cpu, memoria = prova(programma, mb << 20, segnato)
             print(f"{nome:28} {mb:>4} {secondi:>9.2f} {cpu:>7.2f} {memoria / 1024:>9.1f}",
                   flush=True)
+    print()
+    print(f"{'una lettera che cresce':28} {'MB':>4} {'CPU s':>7} {'scritti MB':>10} {'picco MB':>9}")
+    for mb in megabyte:
+        cpu, scritti, memoria = lettera_con_segni(programma, mb << 20)
+        print(f"{'segni incollati a 4 KB':28} {mb:>4} {cpu:>7.2f} {scritti / (1 << 20):>10.1f} "
+              f"{memoria / 1024:>9.1f}", flush=True)
     return 0
 
 

@@ -80,21 +80,55 @@ TEST(Modifica, CtrlDSuUnaRigaVuotaFinisceLIngressoPerTuttaLaCorsa) {
   mostraConfrontaEsci(s, managerMostrato(vuoto, "", {vuoto}));
 }
 
-// A change of size draws the screen and the line again at once, without
-// waiting for a key.
+// A change of size draws the screen and the line again once the window is
+// still, without waiting for a key: the same screen as the question and the
+// line written out plainly at the new width.
 TEST(Modifica, UnaFinestraRidimensionataRidisegnaLaRigaSubito) {
   const std::string riga = "Anna Bianchi 50 Direzione 3000 Quadro " + std::string(30, 'x');
+  const std::string domanda = kPulisci + kMenu + "\n\tInserimento dati personali : \n\n\tnome : ";
   Sessione s;
   s.premi("1");
   s.attendi("\tnome : ");
   s.digita(riga);  // wraps at 80 columns: the question takes 15
   s.attendi(riga.substr(60));
   s.ridimensiona(40, 24);
-  // The screen again, whatever the terminal made of it, the line after the
-  // question, for 40 columns.
-  s.attendi(kPulisci + kMenu + "\n\tInserimento dati personali : \n\n\tnome : " + riga);
+  s.attendi(domanda);
+  s.attendi(riga.substr(riga.size() - 10));
+  const std::string uscita = s.uscita();
+  Schermo ridisegnato(40, 24);
+  ridisegnato.scrivi(uscita.substr(uscita.rfind(kPulisci)));
+  Schermo semplice(40, 24);
+  semplice.scrivi(comeSulTerminale(domanda + riga));
+  EXPECT_EQ(ridisegnato.testo(), semplice.testo());
   s.digita("\r");
   mostraConfrontaEsci(s, mostrato("Anna"));
+}
+
+// A change of size at the menu and at a pause draws the screen again once
+// the window is still: on a terminal that cut the lines, they show whole.
+TEST(Modifica, UnaFinestraRidimensionataAlMenuEAllaPausaSiRidisegna) {
+  const struct {
+    const char* nome;
+    const char* tasto;    // pressed at the menu first
+    std::string schermo;  // what is on it then
+  } casi[] = {
+      {"al menu", nullptr, kPulisci + kMenu},
+      {"alla pausa", "2", kPulisci + kMenu + "\n\n\tAggiungere prima il manager!!\n"},
+  };
+  for (const auto& caso : casi) {
+    SCOPED_TRACE(caso.nome);
+    Sessione s;
+    if (caso.tasto != nullptr) {
+      s.premi(caso.tasto);
+    }
+    s.attendi(caso.schermo);
+    s.attendiAttesaTasto();
+    s.ridimensiona(20, 24);
+    s.attendi(caso.schermo);
+    s.premiQuandoAttende("x");
+    s.premi("e");
+    EXPECT_TRUE(uscitoCon(s.attendiFine(), 0));
+  }
 }
 
 }  // namespace

@@ -72,7 +72,7 @@ std::vector<Passo> copioneDa(const std::uint8_t* dati, std::size_t quanti) {
   return passi;
 }
 
-bool stampabile(const std::string& riga) {
+bool stampabile(std::string_view riga) {
   for (std::size_t i = 0; i < riga.size();) {
     char32_t c = 0;
     const std::size_t n = utf8::carattere(riga, i, c);
@@ -96,12 +96,16 @@ class Confronto {
     if (giudicato()) {
       schermo->scrivi(comeSulTerminale(byte));
       comeLoDisegna = comeLoDisegna && comeLoDisegnaIlTerminale(byte);
+      // A line taller than the screen pushes its first rows out of it: no
+      // terminal lets them be drawn again.
+      scorso = scorso || schermo->rigaDelCursore() + 1 >= kRighe;
     }
   }
   // A question starts on a screen of its own: what is checked is its line.
   void domanda() {
     schermo = std::make_unique<Schermo>(colonne, kRighe);
     comeLoDisegna = true;
+    scorso = false;
   }
   // The shell, at a stop, took the terminal: here it cleared the screen.
   void shell() { schermo->scrivi("\x1b[H\x1b[2J"); }
@@ -112,8 +116,8 @@ class Confronto {
     if (!giudicato()) {
       return true;
     }
-    if (!comeLoDisegna) {
-      return true;  // a letter drawn that the emulator's tables give another width
+    if (!comeLoDisegna || scorso) {
+      return true;  // a letter drawn that the emulator gives another width, or scrolled away
     }
     const std::string visto = schermo->testo();
     for (const std::string_view segno : {std::string_view(), std::string_view(ctrlZ ? "^Z" : "")}) {
@@ -160,6 +164,8 @@ class Confronto {
   // Every letter drawn since the question has the emulator's width: even a
   // letter deleted since has moved what came after it.
   bool comeLoDisegna = true;
+  // The screen has reached its last row since the question.
+  bool scorso = false;
   std::unique_ptr<Schermo> schermo = std::make_unique<Schermo>(colonne, kRighe);
 };
 #else
@@ -239,18 +245,17 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* dati, std::size_t quan
         confronto.domanda();
         politica.scriviUscita((schermoNoto ? std::string(terminale::kSequenzaPulisci) : "") +
                               std::string(kPrompt));
-        std::string riga;
-        if (!politica.leggiRiga(riga)) {
+        const std::shared_ptr<const std::string> riga = politica.leggiRiga();
+        if (!riga) {
           if (!confronto.mostra(kPrompt, "", ctrlZ)) {
             std::abort();  // input ended, and the screen shows a line
           }
           if (chiamate == 0) {
             break;  // input has ended, and no key wait is left to read
           }
-        } else if (!stampabile(riga)) {
+        } else if (!stampabile(*riga)) {
           std::abort();  // the line holds what the screen cannot show
-        } else if (!confronto.mostra(kPrompt, std::string_view(riga).substr(0, riga.size() - 1),
-                                     ctrlZ)) {
+        } else if (!confronto.mostra(kPrompt, *riga, ctrlZ)) {
           std::abort();  // the screen shows another line than the one kept
         }
       }
