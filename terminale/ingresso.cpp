@@ -157,9 +157,12 @@ Ingresso::Pezzo Ingresso::staccaTasto() {
   std::size_t n = tasto::lunghezza(daDare());
   while (n == 0) {
     // Only a lone Esc may be a key by itself; the lead byte of a letter
-    // waits for the rest as long as any key's bytes.
+    // waits for the rest as long as any key's bytes. A control string comes
+    // in one burst, as a terminal writes a reply: a pause ends it (an Alt
+    // + key it began with is then that key).
     const bool soloEsc = daDare() == std::string_view(&kEsc, 1);
-    const int attesaMs = soloEsc ? kAttesaEscMs : kAttesaSequenzaMs;
+    const int attesaMs =
+        soloEsc || tasto::stringaDiControllo(daDare()) ? kAttesaEscMs : kAttesaSequenzaMs;
     if (!riempi(adesso() + std::chrono::milliseconds(attesaMs), Sveglia::attende)) {
       // Nothing more in time: what came is the whole key.
       if (soloEsc) {

@@ -38,9 +38,34 @@ std::size_t sequenzaDiControllo(std::string_view letti, std::size_t inizio, bool
   return 0;
 }
 
+// The body of a control string, from `inizio`: up to BEL or ST (ESC \),
+// both its own; CAN and SUB cancel it, and are its own too; any other Esc
+// breaks it off and begins the next key.
+std::size_t corpoDiStringa(std::string_view letti, std::size_t inizio) {
+  constexpr unsigned char kBel = 0x07;
+  constexpr unsigned char kCan = 0x18;
+  constexpr unsigned char kSub = 0x1a;
+  for (std::size_t i = inizio; i < letti.size(); ++i) {
+    const unsigned char b = byteA(letti, i);
+    if (b == kBel || b == kCan || b == kSub) {
+      return i + 1;
+    }
+    if (b == kEsc) {
+      if (i + 1 == letti.size()) {
+        return 0;  // perhaps the terminator: its second byte is to come
+      }
+      return letti[i + 1] == '\\' ? i + 2 : i;
+    }
+  }
+  return 0;
+}
+
 std::size_t sequenzaEscape(std::string_view letti) {
   if (letti.size() < 2) {
     return 0;
+  }
+  if (stringaDiControllo(letti)) {
+    return corpoDiStringa(letti, 2);
   }
   const unsigned char introduttore = byteA(letti, 1);
   if (introduttore == '[') {
@@ -225,19 +250,30 @@ std::size_t carattereUtf8(std::string_view letti) {
 
 }  // namespace
 
+bool stringaDiControllo(std::string_view letti) {
+  if (letti.size() < 2 || byteA(letti, 0) != kEsc) {
+    return false;
+  }
+  const char introduttore = letti[1];
+  return introduttore == ']' || introduttore == 'P' || introduttore == '_' || introduttore == '^' ||
+         introduttore == 'X';
+}
+
 std::size_t lunghezza(std::string_view letti) {
   if (letti.empty()) {
     return 0;
   }
   const unsigned char primo = byteA(letti, 0);
   std::size_t n = 1;
+  const std::size_t massima =
+      stringaDiControllo(letti) ? kLunghezzaMassimaStringa : kLunghezzaMassima;
   if (primo == kEsc) {
-    n = sequenzaEscape(letti.substr(0, kLunghezzaMassima));
+    n = sequenzaEscape(letti.substr(0, massima));
   } else if (primo >= 0x80) {
     n = carattereUtf8(letti);
   }
   // A key still unfinished at the longest length is cut there.
-  return n == 0 && letti.size() >= kLunghezzaMassima ? kLunghezzaMassima : n;
+  return n == 0 && letti.size() >= massima ? massima : n;
 }
 
 Tasto decodifica(std::string_view sequenza_) {

@@ -25,11 +25,20 @@ namespace tasto {
 // bytes begin the next key. When no more bytes come in time, everything
 // read so far counts as one key (a lone Esc, a truncated sequence). An
 // escape sequence ends at its final byte as ECMA-48 has it, or at the `$`
-// of rxvt's ESC [ number $.
+// of rxvt's ESC [ number $. A control string (OSC, DCS, APC, PM, SOS: a
+// terminal's reply that came unasked) ends at its terminator, BEL or
+// ESC \, or where CAN, SUB or another Esc breaks it off: one key, however
+// long its text.
 [[nodiscard]] std::size_t lunghezza(std::string_view letti);
 
-// The longest key this decoder waits for; a longer unfinished one is cut there.
+// True when the bytes begin a control string: ESC ], ESC P, ESC _, ESC ^,
+// ESC X. Its bytes come in one burst, as a terminal writes a reply.
+[[nodiscard]] bool stringaDiControllo(std::string_view letti);
+
+// The longest key this decoder waits for; a longer unfinished one is cut
+// there. A control string may be longer.
 inline constexpr std::size_t kLunghezzaMassima = 32;
+inline constexpr std::size_t kLunghezzaMassimaStringa = 4096;
 
 enum class Tipo : unsigned char {
   carattere,  // a printable character

@@ -207,6 +207,16 @@ TEST(Politica, EscDaSoloERestoDellaSuaSequenza) {
 
 TEST(Politica, ITastiCheITerminaliMandano) {
   verifica({
+      // A terminal's reply that came unasked is one key that does nothing.
+      {"una risposta OSC a una domanda non entra nella risposta",
+       {byte("An"), byte("\x1b]11;rgb:0000/0000/0000\x1b\\"), byte("na\r")},
+       {riga("Anna")}},
+      {"e al menu non sceglie, neppure in due letture",
+       {byte("\x1b]11;rgb:0"), quiete(10), byte("000/0000/0000\x07"), quiete(1000), byte("1")},
+       {nessunaScelta(), tasto('1'), finito()}},
+      {"Alt+Maiusc+P, poi una lettera dopo una pausa: due tasti",
+       {byte("An"), byte("\x1bP"), quiete(100), byte("na\r")},
+       {riga("Anna")}},
       {"Maiusc+Home di rxvt non prende la lettera dopo",
        {byte("e"), quiete(100), byte("\x1b[7$"), quiete(100), byte("f"), quiete(100), byte("\r")},
        {riga("ef")}},

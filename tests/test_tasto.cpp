@@ -63,6 +63,18 @@ TEST(Tasto, OgniPressioneEUnTastoSolo) {
       {"Alt+freccia", "\x1b\x1b[A", {"\x1b\x1b[A"}},
       {"sequenza seguita da un tasto", "\x1b[15~1", {"\x1b[15~", "1"}},
       {"sequenza interrotta da Esc", "\x1b[1\x1b[A", {"\x1b[1", "\x1b[A"}},
+      // Replies a terminal may send unasked: one key each, however long.
+      {"OSC chiuso da BEL",
+       "\x1b]11;rgb:0000/0000/0000\x07x",
+       {"\x1b]11;rgb:0000/0000/0000\x07", "x"}},
+      {"OSC chiuso da ST",
+       "\x1b]11;rgb:ffff/ffff/ffff\x1b\\x",
+       {"\x1b]11;rgb:ffff/ffff/ffff\x1b\\", "x"}},
+      {"DCS, APC, PM, SOS",
+       "\x1bP1$r0m\x1b\\\x1b_Gi=1;OK\x1b\\\x1b^n\x1b\\\x1bXs\x1b\\",
+       {"\x1bP1$r0m\x1b\\", "\x1b_Gi=1;OK\x1b\\", "\x1b^n\x1b\\", "\x1bXs\x1b\\"}},
+      {"una stringa annullata da CAN", "\x1b]0;titolo\x18x", {"\x1b]0;titolo\x18", "x"}},
+      {"una stringa interrotta da un'altra sequenza", "\x1b]0;t\x1b[A", {"\x1b]0;t", "\x1b[A"}},
       {"Maiusc+Home di rxvt e una lettera", "\x1b[7$f", {"\x1b[7$", "f"}},
       // Only after one number: in a mode report $ is an intermediate byte.
       {"il $ chiude ESC [ numero $, non un resoconto",
