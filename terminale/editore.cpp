@@ -254,6 +254,7 @@ EditorDiRiga::Esito EditorDiRiga::premi(const tasto::Tasto& premuto, std::string
     return Esito::continua;
   }
   if (azione == Azione::ctrlD && testo.empty()) {
+    aggiorna(schermo);  // what the keys before it did is shown
     return Esito::fine;
   }
   if (azione == Azione::inserisci) {

@@ -305,6 +305,12 @@ TEST(Politica, UnaDomandaLeggeERiprende) {
       {"fermato e ripreso, la riga continua",
        {byte("An"), ripresa(), byte("na\r")},
        {riga("Anna")}},
+      // Keys at hand are shown in one refresh; the last one here ends input.
+      {.nome = "Ctrl-U e Ctrl-D insieme: la riga si vede vuota, poi la fine",
+       .copione = {byte("Anna"), byte("\x15\x04")},
+       .chiamate = {fineIngresso()},
+       .scritto = kPrompt + "Anna\x1b[4D\x1b[J",
+       .soloScritto = true},
   });
 }
 
