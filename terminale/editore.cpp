@@ -148,9 +148,10 @@ void EditorDiRiga::aggiorna(std::string& schermo) {
       vai(fineMostrata, schermo);
       cursoreVisto = righe.scrivi(testo, validoFino, schermo);
     } else {
-      // From the first letter that differs: a mark is drawn with the
-      // letter before it, which is written again.
-      const std::size_t da = Righe::lettera(testo, validoFino);
+      // From the cell before the first byte that differs: a mark that went
+      // or came there is drawn with the letter before it, which is written
+      // again.
+      const std::size_t da = Righe::cellaPrima(testo, validoFino);
       const Punto inizio = righe.fine(testo, da);
       vai(inizio.colonna < righe.colonne() ? inizio : Punto{inizio.riga + 1, 0}, schermo);
       cursoreVisto = righe.scrivi(testo, da, schermo);

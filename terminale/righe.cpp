@@ -74,6 +74,18 @@ std::size_t Righe::lettera(std::string_view testo, std::size_t indice) {
   return indice;
 }
 
+std::size_t Righe::cellaPrima(std::string_view testo, std::size_t indice) {
+  if (indice == 0) {
+    return 0;
+  }
+  // Back to the start of the character before.
+  --indice;
+  while (indice > 0 && (static_cast<unsigned char>(testo[indice]) & 0xC0U) == 0x80) {
+    --indice;
+  }
+  return lettera(testo, indice);
+}
+
 Punto Righe::scrivi(std::string_view testo, std::size_t da, std::string& schermo) const {
   Punto p = fine(testo, da);
   // The row before full: the cursor already stands on the next one.

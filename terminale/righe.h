@@ -52,6 +52,9 @@ class Righe {
   // end) begins: `indice` itself, unless a mark is there, which is drawn
   // with the last character before it that takes columns (0 when none).
   [[nodiscard]] static std::size_t lettera(std::string_view testo, std::size_t indice);
+  // Where the cell drawn just before byte `indice` begins (0 at the start):
+  // a change at `indice` may change it, when marks went or came there.
+  [[nodiscard]] static std::size_t cellaPrima(std::string_view testo, std::size_t indice);
 
   // Appends to `schermo` the bytes that draw testo[da, end) on a terminal
   // whose cursor stands where testo[0, da) ends, or at the next row's start

@@ -368,6 +368,19 @@ TEST(Editore, UnaLetteraComeLaVedeChiLegge) {
   const std::string giamo = "\xe1\x84\x80\xe1\x85\xa1";
   const std::string soloA = "        nome : a\n        nome : #";
   const std::vector<Caso> casi = {
+      // A prefix joins the letter after it, as Unicode has it; the terminal
+      // draws it, of no width, on the cell before: deleted with its letter,
+      // it leaves that cell too.
+      {"un segno di prefisso tolto con la lettera che segue",
+       unisci({lettere("a\xd8\x83"
+                       "b"),
+               {kSinistra, kCanc, kInvio}}),
+       {"a"},
+       soloA,
+       80,
+       "\tnome : ",
+       true,
+       true},
       {"un pollice con la carnagione: a sinistra non si ferma dentro",
        unisci({lettere("a"),
                lettere(pollice + carnagione),

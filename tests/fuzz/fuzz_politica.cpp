@@ -16,8 +16,10 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
+#include <deque>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -25,39 +27,147 @@
 #include "attesi.h"
 #include "copione.h"
 #include "e2e/schermo.h"
+#include "modello.h"
+#include "terminale/eventi_console.h"
 #include "terminale/politica.h"
+#include "terminale/tasto.h"
 #include "testo/larghezza.h"
 #include "testo/utf8.h"
 
 namespace {
 
-std::vector<Passo> copioneDa(const std::uint8_t* dati, std::size_t quanti) {
+// The keys of a run of bytes, cut where the decoder says: the whole keys a
+// console gives.
+std::vector<tasto::Tasto> tastiInteri(std::string_view byte) {
+  std::vector<tasto::Tasto> tasti;
+  while (!byte.empty()) {
+    std::size_t n = tasto::lunghezza(byte);
+    n = n == 0 ? byte.size() : n;
+    tasti.push_back(tasto::decodifica(byte.substr(0, n)));
+    byte.remove_prefix(n);
+  }
+  return tasti;
+}
+
+// Characters typed on the Windows console as its key events give them: a
+// character beyond U+FFFF as two halves, pressed, on Alt's release after
+// keypad digits (as a paste gives a character not on the layout), or one
+// of each; and a high half alone, which is dropped. `attesi`: the keys they
+// stand for.
+std::vector<tasto::Tasto> caratteriDallaConsole(tasto::EventiConsole& console,
+                                                const std::uint8_t* dati, std::size_t quanti,
+                                                std::vector<tasto::Tasto>& attesi) {
+  using tasto::EventoConsole;
+  constexpr unsigned kAlt = 0x12;
+  constexpr unsigned kTastierino0 = 0x60;
+  const auto premuto = [](char16_t u) { return EventoConsole{.unita = u, .tastoVirtuale = 0}; };
+  const auto daTastierino = [&](char16_t u) {
+    return std::vector<EventoConsole>{
+        {.tastoVirtuale = kAlt, .alt = true},
+        {.tastoVirtuale = kTastierino0, .alt = true},
+        {.tastoVirtuale = kTastierino0, .premuto = false, .alt = true},
+        {.unita = u, .tastoVirtuale = kAlt, .premuto = false}};
+  };
+  std::vector<EventoConsole> eventi;
+  for (std::size_t i = 0; i + 1 < quanti; i += 2) {
+    const unsigned modo = dati[i] % 4;
+    if ((dati[i] & 4) == 0) {
+      // A letter of the console's code page, or not on the layout.
+      const auto u = static_cast<char16_t>(0xC0 + dati[i + 1] % 64);
+      attesi.push_back(tasto::daCarattere(u));
+      for (const EventoConsole& e : modo == 0 ? std::vector{premuto(u)} : daTastierino(u)) {
+        eventi.push_back(e);
+      }
+      continue;
+    }
+    const char32_t c = 0x1F600 + dati[i + 1] % 80;
+    const auto alto = static_cast<char16_t>(0xD800 + ((c - 0x10000) >> 10));
+    const auto basso = static_cast<char16_t>(0xDC00 + ((c - 0x10000) & 0x3FF));
+    std::vector<EventoConsole> meta;
+    switch (modo) {
+      case 0:
+        meta = {premuto(alto), premuto(basso)};
+        break;
+      case 1:
+        meta = daTastierino(alto);
+        for (const EventoConsole& e : daTastierino(basso)) {
+          meta.push_back(e);
+        }
+        break;
+      case 2:
+        meta = daTastierino(basso);
+        meta.insert(meta.begin(), premuto(alto));
+        break;
+      default:
+        meta = {premuto(alto), premuto(u'X')};  // the half alone is dropped
+        break;
+    }
+    attesi.push_back(tasto::daCarattere(modo == 3 ? U'X' : c));
+    eventi.insert(eventi.end(), meta.begin(), meta.end());
+  }
+  std::deque<tasto::Tasto> tasti;
+  for (const EventoConsole& e : eventi) {
+    console.traduci(e, tasti);
+  }
+  return {tasti.begin(), tasti.end()};
+}
+
+// The script the bytes describe. On the console (`console`), keys come as
+// whole keys and pastes as the keys of their text, as the Windows console
+// gives them; `attesi` then gets the keys they stand for.
+std::vector<Passo> copioneDa(const std::uint8_t* dati, std::size_t quanti, bool console,
+                             std::vector<Unita>& attesi) {
   std::vector<Passo> passi;
+  tasto::EventiConsole eventi;
   std::size_t i = 0;
   const auto prossimo = [&]() -> std::uint8_t { return i < quanti ? dati[i++] : 0; };
+  const auto comeTasti = [&](const std::vector<tasto::Tasto>& tasti,
+                             const std::vector<tasto::Tasto>& intesi) {
+    Passo passo{Passo::Tipo::tasti};
+    passo.tasti = tasti;
+    passi.push_back(std::move(passo));
+    for (const tasto::Tasto& t : intesi) {
+      attesi.push_back({false, t, {}});
+    }
+  };
   while (i < quanti) {
     const std::uint8_t op = prossimo();
-    if (op < 128) {
+    if (console && op >= 112 && op < 128) {
+      const std::size_t n = std::min<std::size_t>(op % 8 * 2 + 2, quanti - i);
+      std::vector<tasto::Tasto> intesi;
+      const std::vector<tasto::Tasto> tasti = caratteriDallaConsole(eventi, dati + i, n, intesi);
+      i += n;
+      comeTasti(tasti, intesi);
+    } else if (op < 128) {
       // Keys: any bytes but lowercase letters.
       std::string tasti;
       for (int n = op % 16 + 1; n > 0 && i < quanti; --n) {
         auto b = static_cast<char>(prossimo());
         tasti += b >= 'a' && b <= 'z' ? static_cast<char>(b - 'a' + 'A') : b;
       }
-      passi.push_back(byte(std::move(tasti)));
+      if (console) {
+        comeTasti(tastiInteri(tasti), tastiInteri(tasti));
+      } else {
+        passi.push_back(byte(std::move(tasti)));
+      }
     } else if (op < 192) {
-      // A marked paste of lowercase letters and line ends, at times with its
-      // end in the next read.
-      std::string testo = "\x1b[200~";
+      // Pasted lowercase letters and line ends; marked by a terminal, at
+      // times with its end in the next read; on the console ending a line.
+      std::string testo;
       for (int n = op % 32 + 1; n > 0 && i < quanti; --n) {
         const std::uint8_t b = prossimo();
         testo += b % 27 == 26 ? '\r' : static_cast<char>('a' + b % 27);
       }
-      if ((op & 1) != 0) {
-        passi.push_back(byte(std::move(testo)));
+      if (console) {
+        // The console marks no paste: keys with a line end in one burst are
+        // pasted text.
+        testo += '\r';
+        comeTasti(tastiInteri(testo), tastiInteri(testo));
+      } else if ((op & 1) != 0) {
+        passi.push_back(byte("\x1b[200~" + testo));
         passi.push_back(byte("\x1b[201~"));
       } else {
-        passi.push_back(byte(testo + "\x1b[201~"));
+        passi.push_back(byte("\x1b[200~" + testo + "\x1b[201~"));
       }
     } else if (op < 224) {
       passi.push_back(quiete((op - 192) * 20));
@@ -198,7 +308,7 @@ struct Lavoro {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* dati, std::size_t quanti) {
-  if (quanti < 2) {
+  if (quanti < 3) {
     return 0;
   }
   const std::uint8_t chiamate = dati[0];  // bit k: the k-th call waits for a key
@@ -207,7 +317,16 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* dati, std::size_t quan
   // Every question on a screen cleared before it, known whole and drawn
   // again whole after a stop or a resize; or none.
   const bool schermoNoto = (dati[1] & 0x80) != 0;
-  std::vector<Passo> passi = copioneDa(dati + 2, quanti - 2);
+  const bool console = (dati[2] & 1) != 0;  // the Windows console's key events
+  std::vector<Unita> attesi;
+  std::vector<Passo> passi = copioneDa(dati + 3, quanti - 3, console, attesi);
+  // Where every call is a question, each line is held against the model.
+  bool giudicabile = chiamate == 0;
+  if (!console) {
+    attesi = unitaDaByte(passi, giudicabile);
+  }
+  const RigheAttese righeAttese = righeDelModello(attesi, ctrlZ);
+  std::size_t domande = 0;
   Lavoro lavoro;
   lavoro.unita = quanti + passi.size();
   Copione copione(std::move(passi));
@@ -246,6 +365,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* dati, std::size_t quan
         politica.scriviUscita((schermoNoto ? std::string(terminale::kSequenzaPulisci) : "") +
                               std::string(kPrompt));
         const std::shared_ptr<const std::string> riga = politica.leggiRiga();
+        if (giudicabile) {
+          bool ignota = false;
+          const std::optional<std::string> attesa = righeAttese.per(domande, ignota);
+          if (ignota || attesa.has_value() != static_cast<bool>(riga) ||
+              (riga && *attesa != *riga)) {
+            std::abort();  // another line than the one the input makes
+          }
+        }
+        ++domande;
         if (!riga) {
           if (!confronto.mostra(kPrompt, "", ctrlZ)) {
             std::abort();  // input ended, and the screen shows a line
