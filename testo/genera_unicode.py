@@ -6,9 +6,13 @@ ends and the next begins.
 
 The tables are committed, so that no build needs the library; the test
 test_unicode compares them with the library for every code point wherever
-the library is installed. Run again after a new utf8proc:
+the library installed is the one they were generated from (it skips
+elsewhere). Run again after a new utf8proc:
 
     python3 testo/genera_unicode.py > testo/unicode_dati.h
+
+The data is read by testo/genera_unicode.c, compiled here against
+utf8proc.h with the system's C compiler (CC, or cc).
 
 Where terminals draw otherwise than utf8proc_charwidth, the table follows
 what xterm and libvterm draw (both from Markus Kuhn's wcwidth rules):
@@ -18,43 +22,58 @@ what xterm and libvterm draw (both from Markus Kuhn's wcwidth rules):
   the syllable before them: utf8proc says 1.
 """
 
-import ctypes
-import ctypes.util
+import os
+import pathlib
+import shlex
+import subprocess
 import sys
-
-CATEGORIA_MC = 7  # UTF8PROC_CATEGORY_MC
-
-
-class Proprieta(ctypes.Structure):
-    """utf8proc_property_t as utf8proc.h declares it."""
-    _fields_ = [(nome, ctypes.c_int16) for nome in
-                ("category", "combining_class", "bidi_class", "decomp_type")] + \
-        [(nome, ctypes.c_uint16) for nome in
-         ("decomp_seqindex", "casefold_seqindex", "uppercase_seqindex", "lowercase_seqindex",
-          "titlecase_seqindex", "comb_index")] + \
-        [("bidi_mirrored", ctypes.c_uint, 1), ("comp_exclusion", ctypes.c_uint, 1),
-         ("ignorable", ctypes.c_uint, 1), ("control_boundary", ctypes.c_uint, 1),
-         ("charwidth", ctypes.c_uint, 2), ("pad", ctypes.c_uint, 2),
-         ("boundclass", ctypes.c_uint, 8)]
-
+import tempfile
 
 # utf8proc's boundclass, as the classes of the letter rules (testo/lettere.h):
 # the legacy emoji classes are what Unicode 11 made of them.
 CLASSI = {
-    1: "altro", 2: "cr", 3: "lf", 4: "controllo", 5: "estende", 6: "l", 7: "v", 8: "t",
-    9: "lv", 10: "lvt", 11: "regionale", 12: "segnoSpaziatura", 13: "prefisso", 14: "zwj",
-    15: "altro", 16: "estende", 17: "altro", 18: "altro", 19: "pittografico",
-    20: "pittografico",
+    "OTHER": "altro", "CR": "cr", "LF": "lf", "CONTROL": "controllo", "EXTEND": "estende",
+    "L": "l", "V": "v", "T": "t", "LV": "lv", "LVT": "lvt", "REGIONAL_INDICATOR": "regionale",
+    "SPACINGMARK": "segnoSpaziatura", "PREPEND": "prefisso", "ZWJ": "zwj",
+    "E_BASE": "altro", "E_MODIFIER": "estende", "GLUE_AFTER_ZWJ": "altro", "E_BASE_GAZ": "altro",
+    "EXTENDED_PICTOGRAPHIC": "pittografico", "E_ZWG": "pittografico",
 }
 
+# The first Unicode whose letter rules testo/lettere.cpp does not follow:
+# 15.1 joins Indic conjuncts (consonant, virama, consonant) into one letter
+# (rule GB9c, property Indic_Conjunct_Break).
+UNICODE_CON_CONGIUNTI = (15, 1)
 
-def larghezza_per_terminale(utf8proc, codice):
+
+def larghezza_per_terminale(codice, larghezza, categoria):
     if 0x1160 <= codice <= 0x11FF:
         return 0
-    larghezza = utf8proc.utf8proc_charwidth(codice)
-    if larghezza == 0 and utf8proc.utf8proc_category(codice) == CATEGORIA_MC:
+    if larghezza == 0 and categoria == "Mc":
         return 1
     return larghezza
+
+
+def proprieta():
+    """utf8proc's version, its Unicode version, and the runs of code points
+    alike in width, category and boundary class, from genera_unicode.c."""
+    sorgente = pathlib.Path(__file__).with_name("genera_unicode.c")
+    compilatore = shlex.split(os.environ.get("CC", "cc"))
+    with tempfile.TemporaryDirectory() as cartella:
+        programma = os.path.join(cartella, "genera_unicode")
+        try:
+            subprocess.run(compilatore + ["-O1", "-o", programma, str(sorgente), "-lutf8proc"],
+                           check=True)
+        except (OSError, subprocess.CalledProcessError) as errore:
+            sys.exit(f"genera_unicode.py: {sorgente.name} not built against utf8proc.h "
+                     f"(Debian libutf8proc-dev): {errore}")
+        uscita = subprocess.run([programma], check=True, stdout=subprocess.PIPE,
+                                text=True).stdout
+    righe = uscita.splitlines()
+    corse = []
+    for riga in righe[2:]:
+        primo, ultimo, larghezza, categoria, classe = riga.split()
+        corse.append((int(primo, 16), int(ultimo, 16), int(larghezza), categoria, classe))
+    return righe[0], righe[1], corse
 
 
 def intervalli(valori, valore):
@@ -68,7 +87,7 @@ def intervalli(valori, valore):
             inizio = None
 
 
-def corse(valori):
+def corse_di(valori):
     """The runs of code points of one value, but for "altro"."""
     inizio = 0
     for codice in range(1, len(valori) + 1):
@@ -79,14 +98,20 @@ def corse(valori):
 
 
 def main():
-    nome = ctypes.util.find_library("utf8proc") or "libutf8proc.so.2"
-    utf8proc = ctypes.CDLL(nome)
-    utf8proc.utf8proc_version.restype = ctypes.c_char_p
-    utf8proc.utf8proc_get_property.restype = ctypes.POINTER(Proprieta)
-    larghezze = [larghezza_per_terminale(utf8proc, c) for c in range(0x110000)]
-    classi = [CLASSI.get(utf8proc.utf8proc_get_property(c).contents.boundclass, "altro")
-              for c in range(0x110000)]
-    versione = utf8proc.utf8proc_version().decode()
+    versione, unicode, corse = proprieta()
+    larghezze = []
+    classi = []
+    for primo, ultimo, larghezza, categoria, classe in corse:
+        if classe not in CLASSI:
+            sys.exit(f"genera_unicode.py: utf8proc {versione} has the boundary class {classe}, "
+                     "which the letter rules (testo/lettere.cpp) do not know")
+        for codice in range(primo, ultimo + 1):
+            larghezze.append(larghezza_per_terminale(codice, larghezza, categoria))
+            classi.append(CLASSI[classe])
+    if tuple(int(n) for n in unicode.split(".")[:2]) >= UNICODE_CON_CONGIUNTI:
+        print(f"genera_unicode.py: warning: Unicode {unicode} joins Indic conjuncts into one "
+              "letter (rule GB9c, Indic_Conjunct_Break), which testo/lettere.cpp does not do: "
+              "add the rule there, and the property to the tables", file=sys.stderr)
     righe = [
         "// Generated by testo/genera_unicode.py from utf8proc " + versione + "; do not edit.",
         "// The columns a code point takes on a terminal (the runs of width 0 and of",
@@ -105,6 +130,7 @@ def main():
         "namespace unicode::dati {",
         "",
         'inline constexpr const char* kVersioneUtf8proc = "' + versione + '";',
+        'inline constexpr const char* kVersioneUnicode = "' + unicode + '";',
         "",
         "// clang-format off",
     ]
@@ -116,7 +142,7 @@ def main():
         for a, b in runs:
             righe.append(f"    {{0x{a:04X}, 0x{b:04X}}},")
         righe.append("}};")
-    runs = list(corse(classi))
+    runs = list(corse_di(classi))
     righe.append("")
     righe.append(f"inline constexpr std::array<std::tuple<char32_t, char32_t, Classe>, {len(runs)}> "
                  "kClassi{{")

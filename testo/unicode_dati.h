@@ -15,6 +15,7 @@
 namespace unicode::dati {
 
 inline constexpr const char* kVersioneUtf8proc = "2.8.0";
+inline constexpr const char* kVersioneUnicode = "15.0.0";
 
 // clang-format off
 

@@ -28,11 +28,25 @@ std::size_t comeUnTerminale(char32_t c) {
   return static_cast<std::size_t>(larghezza);
 }
 
-TEST(Larghezza, LaTabellaEQuellaDiUtf8procPerOgniCodice) {
-  if (std::string(utf8proc_version()) != unicode::dati::kVersioneUtf8proc) {
-    GTEST_SKIP() << "the table comes from utf8proc " << unicode::dati::kVersioneUtf8proc
-                 << ", this is " << utf8proc_version() << ": run testo/genera_unicode.py again";
+// Each test compares with the library only where it is the one the tables
+// were generated from: another version's data differs where nothing here is
+// wrong.
+class ControUtf8proc : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    if (std::string(utf8proc_version()) != unicode::dati::kVersioneUtf8proc ||
+        std::string(utf8proc_unicode_version()) != unicode::dati::kVersioneUnicode) {
+      GTEST_SKIP() << "the tables come from utf8proc " << unicode::dati::kVersioneUtf8proc
+                   << " (Unicode " << unicode::dati::kVersioneUnicode << "), this is utf8proc "
+                   << utf8proc_version() << " (Unicode " << utf8proc_unicode_version()
+                   << "): run testo/genera_unicode.py again";
+    }
   }
+};
+using Larghezza = ControUtf8proc;
+using Lettere = ControUtf8proc;
+
+TEST_F(Larghezza, LaTabellaEQuellaDiUtf8procPerOgniCodice) {
   int diverse = 0;
   for (char32_t c = 0; c < 0x110000; ++c) {
     if (unicode::larghezza(c) != comeUnTerminale(c) && ++diverse <= 20) {
@@ -83,7 +97,7 @@ unicode::Classe comeClasse(int boundclass) {
   }
 }
 
-TEST(Lettere, LaTabellaDelleClassiEQuellaDiUtf8procPerOgniCodice) {
+TEST_F(Lettere, LaTabellaDelleClassiEQuellaDiUtf8procPerOgniCodice) {
   int diverse = 0;
   for (char32_t c = 0; c < 0x110000; ++c) {
     const auto attesa =
@@ -118,7 +132,7 @@ std::vector<std::size_t> fineSecondoUtf8proc(const std::u32string& codici) {
   return fini;
 }
 
-TEST(Lettere, DoveFinisceUnaLetteraComeDiceUtf8proc) {
+TEST_F(Lettere, DoveFinisceUnaLetteraComeDiceUtf8proc) {
   // Every sequence of up to four samples.
   std::u32string codici;
   int diverse = 0;

@@ -15,6 +15,14 @@
 
 #include "attesi.h"
 
+// The program the end-to-end tests run, and what runs it here (the
+// emulator for a program built for another processor; nothing else). Each
+// test program defines them in programma.cpp, from its own PERSONALE and
+// PERSONALE_EMULATORE, so that the rest of the harness is built once for
+// them all.
+std::string programmaDaProvare();
+std::vector<std::string> prefissoDaProvare();
+
 class Sessione {
  public:
   struct Opzioni {
@@ -56,12 +64,8 @@ class Sessione {
     bool inSecondoPiano = false;
     // The program to run, and words put before it (a valgrind command line,
     // the emulator that runs a program built for another processor).
-    std::string programma = PERSONALE;
-#ifdef PERSONALE_EMULATORE
-    std::vector<std::string> prefisso = {PERSONALE_EMULATORE};
-#else
-    std::vector<std::string> prefisso;
-#endif
+    std::string programma = programmaDaProvare();
+    std::vector<std::string> prefisso = prefissoDaProvare();
     // How long any wait may take before the test fails, in milliseconds.
     int attesaMassimaMs = 10000;
   };
