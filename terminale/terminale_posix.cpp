@@ -26,6 +26,7 @@
 #include <array>
 #include <cerrno>
 #include <csignal>
+#include <iterator>
 #include <optional>
 #include <string_view>
 #include <utility>
@@ -418,7 +419,7 @@ bool ilTerminale(int fd) { return isatty(fd) != 0 && tcgetpgrp(fd) != -1; }
 
 // What a failed start leaves open is closed again.
 void chiudiTutto() noexcept {
-  for (int* fd : {&fdTerminale, &sveglia[0], &sveglia[1]}) {
+  for (int* fd : {&fdTerminale, sveglia.data(), std::next(sveglia.data())}) {
     if (*fd >= 0) {
       close(*fd);
       *fd = -1;
