@@ -186,20 +186,26 @@ const std::string kIntestazione = "\n\tInserimento dati personali : \n\n";
 const std::string kDomandeImp = "\tnome : \tcognome : \teta' : \tdipartimento : \tstipendio : ";
 
 TEST(Inserimento, ChiedeICampiInOrdineEMemorizzaOgniParola) {
-  Flussi flussi("Mario\nRossi\n35\nVendite\n850.75\n");
-  Impiegato impiegato;
-  impiegato.setDatiImp();
-  EXPECT_EQ(flussi.stampato(), kIntestazione + kDomandeImp);
-  EXPECT_EQ(impiegato.getNome(), "Mario");
-  EXPECT_EQ(impiegato.getCognome(), "Rossi");
-  EXPECT_EQ(impiegato.getEta(), 35);
-  EXPECT_EQ(impiegato.getDipartimento(), "Vendite");
-  EXPECT_EQ(impiegato.getStipendio(), 850.75F);
+  // A words file from Windows ends its lines in CR LF: the CR is a line end
+  // too, never part of a word.
+  for (const std::string aCapo : {"\n", "\r\n"}) {
+    SCOPED_TRACE(aCapo == "\n" ? "LF" : "CR LF");
+    Flussi flussi("Mario" + aCapo + "Rossi" + aCapo + "35" + aCapo + "Vendite" + aCapo + "850.75" +
+                  aCapo);
+    Impiegato impiegato;
+    impiegato.setDatiImp();
+    EXPECT_EQ(flussi.stampato(), kIntestazione + kDomandeImp);
+    EXPECT_EQ(impiegato.getNome(), "Mario");
+    EXPECT_EQ(impiegato.getCognome(), "Rossi");
+    EXPECT_EQ(impiegato.getEta(), 35);
+    EXPECT_EQ(impiegato.getDipartimento(), "Vendite");
+    EXPECT_EQ(impiegato.getStipendio(), 850.75F);
 
-  impiegato.outImp();
-  EXPECT_EQ(flussi.stampato(),
-            "\n\tnome : Mario\tcognome : Rossi\n\teta' : 35\tdipartimento : Vendite"
-            "\n\tstipendio : 850.75");
+    impiegato.outImp();
+    EXPECT_EQ(flussi.stampato(),
+              "\n\tnome : Mario\tcognome : Rossi\n\teta' : 35\tdipartimento : Vendite"
+              "\n\tstipendio : 850.75");
+  }
 }
 
 TEST(Inserimento, RipeteSoloLaDomandaRifiutataEConservaIlResto) {

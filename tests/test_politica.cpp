@@ -140,6 +140,22 @@ TEST(Politica, UnaAttesaPrendeUnTastoSoloEIlRestoDellaRafficaSiPerde) {
 
 TEST(Politica, IlTestoIncollatoESempreParole) {
   verifica({
+      {"un Tab in un incollato al menu separa due parole",
+       {byte(kInizioIncolla + "Anna\tBianchi\r" + kFineIncolla), quiete(1000), byte("1")},
+       {tasto('1'), riga("Anna Bianchi"), finito()}},
+      {"non segnato, righe finite dal solo LF",
+       {byte("Anna\nBianchi\n"), quiete(1000), byte("1")},
+       {tasto('1'), riga("Anna"), riga("Bianchi"), finito()}},
+      // A burst of pasted text that stops inside a line is continued by
+      // what comes within half a second of its end (its own 50 ms of quiet
+      // included): a key then is pasted text too.
+      {"una riga incollata continua fino al limite",
+       {byte("Anna\rBi"), quiete(540), byte("3"), quiete(1000), byte("1"), quiete(1000),
+        byte("\r")},
+       {tasto('1'), riga("Anna"), riga("Bi3"), finito()}},
+      {"oltre il limite un tasto e' di nuovo un tasto",
+       {byte("Anna\rBi"), quiete(560), byte("3"), quiete(1000), byte("\r")},
+       {tasto('3'), riga("Anna"), riga("Bi"), finito()}},
       {"segnato, al menu: parole per la domanda seguente",
        {byte(kInizioIncolla + "Anna\rBianchi\r" + kFineIncolla), quiete(1000), byte("1")},
        {tasto('1'), riga("Anna"), riga("Bianchi"), finito()}},
@@ -295,6 +311,14 @@ TEST(Politica, OgniTastoDeiTerminaliComuniFaSoloIlSuo) {
 
 TEST(Politica, UnaDomandaLeggeERiprende) {
   verifica({
+      // 80 columns where the terminal tells no width: the question takes 15,
+      // so the line's 66th letter starts a row.
+      {.nome = "un terminale che non dice la sua larghezza ne ha 80",
+       .copione = {byte(std::string(66, 'x') + "\r")},
+       .chiamate = {riga(std::string(66, 'x'))},
+       .colonne = 0,
+       .scritto = kPrompt + std::string(65, 'x') + "\nx\n",
+       .soloScritto = true},
       {"una riga battuta", {byte("Anna\r")}, {riga("Anna")}},
       {"Ctrl-D su una riga vuota finisce l'ingresso",
        {byte("\x04")},
@@ -412,6 +436,12 @@ TEST(Politica, UnRisveglioNonSpezzaUnTasto) {
 
 TEST(Politica, RipresoORidimensionatoDisegnaDiNuovo) {
   verifica({
+      {.nome = "ripreso alla seconda domanda: lo schermo con la prima risposta",
+       .copione = {byte("Anna\rBi"), ripresa(), byte("anchi\r")},
+       .chiamate = {riga("Anna"), riga("Bianchi")},
+       .schermoNoto = true,
+       .scritto = kSchermata + kPrompt + "Anna\n" + kPrompt + "Bi",
+       .schermiRidisegnati = 1},
       {.nome = "ripreso a una attesa: lo schermo subito, senza aspettare un tasto",
        .copione = {ripresa(), byte("3")},
        .chiamate = {tasto('3'), finito()},
