@@ -1,18 +1,20 @@
 // libFuzzer target for the key-wait and question policy, with the line
-// editor behind it: arbitrary bytes become what a keyboard does (keys,
-// marked pastes, quiet times, stops, resizes) on a scripted clock, and the
-// program's calls alternate between key waits and questions.
+// editor behind it: arbitrary bytes become what a keyboard does (a
+// terminal's keys and marked pastes, or the Windows console's key events,
+// quiet times, stops, resizes) on a scripted clock, and the program's calls
+// alternate between key waits and questions.
 //
-// Checked at every step: no letter of a marked paste is ever a choice (the
-// pastes hold only lowercase letters and line ends, the keys never a
-// lowercase letter); every line the editor gives is printable UTF-8 and,
-// where a terminal emulator renders the screen, is what the editor's
-// output drew: the same screen as the question and the line written out
-// plainly; the reads, clock readings and bytes written stay within a fixed
-// amount per byte of input; no crash, no undefined behaviour (the fuzz
-// build runs the sanitizers).
+// Checked at every step: no letter of a paste is ever a choice (pasted text
+// holds lowercase letters, the keys never); every line the editor gives is
+// printable UTF-8 and, where a terminal emulator renders the screen, is
+// what the editor's output drew: the same screen as the question and the
+// line written out plainly; where every call is a question, every line is
+// the one a plain model of the input gives (modello.h); the reads, clock
+// readings and bytes written stay within a fixed amount per byte of input;
+// no crash, no undefined behaviour (the fuzz build runs the sanitizers).
 
 #include <algorithm>
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -151,18 +153,27 @@ std::vector<Passo> copioneDa(const std::uint8_t* dati, std::size_t quanti, bool 
         passi.push_back(byte(std::move(tasti)));
       }
     } else if (op < 192) {
-      // Pasted lowercase letters and line ends; marked by a terminal, at
-      // times with its end in the next read; on the console ending a line.
+      // Pasted text: lowercase letters, line ends, an accented letter, an
+      // emoji, a combining mark. Marked by a terminal, at times with its end
+      // in the next read, or cut in two reads in its middle byte (inside a
+      // letter, it may be); on the console ending a line.
       std::string testo;
       for (int n = op % 32 + 1; n > 0 && i < quanti; --n) {
         const std::uint8_t b = prossimo();
-        testo += b % 27 == 26 ? '\r' : static_cast<char>('a' + b % 27);
+        constexpr std::array<std::string_view, 4> kAltri = {"\r", "\xc3\xa8", "\xf0\x9f\x98\x80",
+                                                            "\xcc\x81"};
+        testo += b % 30 < 26 ? std::string(1, static_cast<char>('a' + b % 30))
+                             : std::string(kAltri.at(b % 30 - 26));
       }
       if (console) {
         // The console marks no paste: keys with a line end in one burst are
         // pasted text.
         testo += '\r';
         comeTasti(tastiInteri(testo), tastiInteri(testo));
+      } else if ((op & 2) != 0) {
+        const std::size_t meta = testo.size() / 2;
+        passi.push_back(byte("\x1b[200~" + testo.substr(0, meta)));
+        passi.push_back(byte(testo.substr(meta) + "\x1b[201~"));
       } else if ((op & 1) != 0) {
         passi.push_back(byte("\x1b[200~" + testo));
         passi.push_back(byte("\x1b[201~"));
