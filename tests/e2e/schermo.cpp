@@ -13,11 +13,29 @@
 #include "testo/utf8.h"
 #endif
 
+#ifdef PERSONALE_VTERM
+namespace {
+
+// A row that leaves the screen at its top is counted.
+int rigaScorsa(int /*colonne*/, const VTermScreenCell* /*celle*/, void* scorse) {
+  ++*static_cast<std::size_t*>(scorse);
+  return 1;
+}
+
+}  // namespace
+#endif
+
 Schermo::Schermo(std::size_t colonne_, std::size_t righe_) : colonne(colonne_), righe(righe_) {
 #ifdef PERSONALE_VTERM
   vterm = vterm_new(static_cast<int>(righe), static_cast<int>(colonne));
   vterm_set_utf8(vterm, 1);
   VTermScreen* schermo = vterm_obtain_screen(vterm);
+  static const VTermScreenCallbacks richiami = [] {
+    VTermScreenCallbacks r{};
+    r.sb_pushline = rigaScorsa;
+    return r;
+  }();
+  vterm_screen_set_callbacks(schermo, &richiami, &scorse);
   vterm_screen_reset(schermo, 1);
 #else
   celle.assign(righe, std::vector<std::string>(colonne, " "));
@@ -37,6 +55,7 @@ void Schermo::aCapo() {
   }
   celle.erase(celle.begin());
   celle.emplace_back(colonne, " ");
+  ++scorse;
 }
 
 void Schermo::metti(std::string cella) {
@@ -200,16 +219,6 @@ std::size_t Schermo::colonnaDelCursore() const {
   return static_cast<std::size_t>(cursore.col);
 #else
   return colonna;
-#endif
-}
-
-std::size_t Schermo::rigaDelCursore() const {
-#ifdef PERSONALE_VTERM
-  VTermPos cursore{};
-  vterm_state_get_cursorpos(vterm_obtain_state(vterm), &cursore);
-  return static_cast<std::size_t>(cursore.row);
-#else
-  return riga;
 #endif
 }
 

@@ -33,9 +33,11 @@ class Schermo {
   // empty lines dropped.
   std::string testo() const;
 
-  // The column and the row the cursor stands at, from 0.
+  // The column the cursor stands at, from 0.
   std::size_t colonnaDelCursore() const;
-  std::size_t rigaDelCursore() const;
+
+  // How many rows have left the screen at its top.
+  [[nodiscard]] std::size_t righeScorse() const { return scorse; }
 
  private:
   void aCapo();
@@ -48,6 +50,7 @@ class Schermo {
   std::size_t riga = 0;
   std::size_t colonna = 0;
   std::string inSospeso;  // an incomplete escape sequence or UTF-8 character
+  std::size_t scorse = 0;
 #ifdef PERSONALE_VTERM
   VTerm* vterm = nullptr;
 #endif

@@ -219,7 +219,7 @@ class Confronto {
       comeLoDisegna = comeLoDisegna && comeLoDisegnaIlTerminale(byte);
       // A line taller than the screen pushes its first rows out of it: no
       // terminal lets them be drawn again.
-      scorso = scorso || schermo->rigaDelCursore() + 1 >= kRighe;
+      scorso = scorso || schermo->righeScorse() > 0;
     }
   }
   // A question starts on a screen of its own: what is checked is its line.
