@@ -309,10 +309,13 @@ class Confronto {
 struct Lavoro {
   static constexpr std::size_t kPerUnita = 64;
   std::size_t richieste = 0;  // reads and clock readings
-  std::size_t scritti = 0;    // bytes written to the terminal
   std::size_t unita = 0;      // bytes of the script, its steps and the calls made
+  std::size_t scritti = 0;    // bytes written to the terminal
+  // What the program was given to show: the bytes and keys read, the
+  // wake-ups that ask for a redraw, the calls made.
+  std::size_t dati = 0;
   [[nodiscard]] bool limitato() const {
-    return richieste <= kPerUnita * (unita + 1) && scritti <= kPerUnita * (unita + 1) * 4;
+    return richieste <= kPerUnita * (unita + 1) && scritti <= kPerUnita * 4 * (dati + 1);
   }
 };
 
@@ -351,7 +354,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* dati, std::size_t quan
       [colonne] { return colonne; });
   piattaforma.leggiTastiera = [&](terminale::Arrivo& a, terminale::Orologio::time_point entro) {
     ++lavoro.richieste;
+    const std::size_t prima = a.byte.size() + a.tasti.size();
     const terminale::Lettura lettura = copione.leggi(a, entro);
+    lavoro.dati +=
+        a.byte.size() + a.tasti.size() - prima + (lettura == terminale::Lettura::svegliato ? 1 : 0);
     if (lettura == terminale::Lettura::svegliato && !copione.preso()) {
       confronto.shell();  // stopped: the shell took the terminal and wrote on it
     }
@@ -366,6 +372,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* dati, std::size_t quan
   try {
     for (unsigned k = 0;; ++k) {
       ++lavoro.unita;
+      ++lavoro.dati;
       if (((chiamate >> (k % 8)) & 1) != 0) {
         const char scelta = politica.attendiTasto();
         if (scelta >= 'a' && scelta <= 'z') {
