@@ -12,6 +12,7 @@
 #include "copione.h"
 #include "tasti_terminfo.h"
 #include "terminale/politica.h"
+#include "terminale/schermata.h"
 #include "terminale/tasto.h"
 
 namespace {
@@ -143,6 +144,9 @@ TEST(Politica, IlTestoIncollatoESempreParole) {
       {"un Tab in un incollato al menu separa due parole",
        {byte(kInizioIncolla + "Anna\tBianchi\r" + kFineIncolla), quiete(1000), byte("1")},
        {tasto('1'), riga("Anna Bianchi"), finito()}},
+      {"segnato, righe finite dal solo LF",
+       {byte(kInizioIncolla + "Anna\nBianchi\n" + kFineIncolla), quiete(1000), byte("1")},
+       {tasto('1'), riga("Anna"), riga("Bianchi"), finito()}},
       {"non segnato, righe finite dal solo LF",
        {byte("Anna\nBianchi\n"), quiete(1000), byte("1")},
        {tasto('1'), riga("Anna"), riga("Bianchi"), finito()}},
@@ -201,6 +205,35 @@ TEST(Politica, IlTestoIncollatoESempreParole) {
   });
 }
 
+// An end marker cut anywhere between two reads, or in a read of its own,
+// ends the paste and leaves nothing of itself behind.
+TEST(Politica, IlSegnoDiFineDivisoOvunque) {
+  std::vector<Caso> casi;
+  for (std::size_t taglio = 0; taglio < kFineIncolla.size(); ++taglio) {
+    casi.push_back({"diviso dopo " + std::to_string(taglio) + " byte",
+                    {byte(kInizioIncolla + "Anna\r" + kFineIncolla.substr(0, taglio)),
+                     byte(kFineIncolla.substr(taglio)), quiete(1000), byte("1"), quiete(1000),
+                     byte("Bruno\r")},
+                    {tasto('1'), riga("Anna"), riga("Bruno")}});
+  }
+  verifica(casi);
+}
+
+// The record of the screen: from its last clearing, known again after a
+// screen too long to keep.
+TEST(Schermata, DallUltimaPulitura) {
+  const std::string pulisci(terminale::kSequenzaPulisci);
+  terminale::Schermata schermata;
+  schermata.scritto(pulisci + "a" + pulisci + "b");
+  EXPECT_TRUE(schermata.nota());
+  EXPECT_EQ(schermata.testo(), pulisci + "b");
+  schermata.scritto(std::string(terminale::Schermata::kMassimo, 'x'));
+  EXPECT_FALSE(schermata.nota());
+  schermata.scritto(pulisci + "menu");
+  EXPECT_TRUE(schermata.nota());
+  EXPECT_EQ(schermata.testo(), pulisci + "menu");
+}
+
 TEST(Politica, EscDaSoloERestoDellaSuaSequenza) {
   verifica({
       {"Esc da solo e' un tasto dopo 50 ms: il resto non e' una freccia",
@@ -212,6 +245,13 @@ TEST(Politica, EscDaSoloERestoDellaSuaSequenza) {
       {"cio' che segue entro mezzo secondo e' il resto della sequenza, mai un tasto",
        {byte("\x1b"), quiete(100), byte("3"), quiete(1000), byte("2")},
        {tasto('\x1b'), tasto('2'), finito()}},
+      // Half a second counted from the end of the Esc's own 50 ms.
+      {"549 ms dopo un Esc da solo e' ancora il suo resto",
+       {byte("\x1b"), quiete(549), byte("[A"), quiete(1000), byte("1")},
+       {tasto('\x1b'), tasto('1'), finito()}},
+      {"550 ms dopo e' un tasto suo",
+       {byte("\x1b"), quiete(550), byte("[A"), quiete(1000), byte("1")},
+       {tasto('\x1b'), tasto('['), tasto('1'), finito()}},
       {"dopo mezzo secondo e' un tasto suo",
        {byte("\x1b"), quiete(600), byte("3")},
        {tasto('\x1b'), tasto('3'), finito()}},
@@ -286,6 +326,26 @@ TEST(Politica, OgniTastoDeiTerminaliComuniFaSoloIlSuo) {
       case Effetto::invio:
         casi.push_back({nome, copione, {tasto('\r'), riga(""), riga("x"), finito()}});
         break;
+      case Effetto::nessuno: {
+        casi.push_back({nome, copione, {nessunaScelta(), riga("x"), finito()}});
+        // Inside a line too: the table's keys that do nothing are the
+        // modified ones and the keys no edit is for, but a few that the
+        // program takes as a plain Home, End, arrow or Delete (Find and
+        // Select, a keypad's corners).
+        const tasto::Tasto decodificato = tasto::decodifica(t.sequenza);
+        const bool modificaSemplice =
+            ((decodificato.tipo >= tasto::Tipo::su && decodificato.tipo <= tasto::Tipo::fine) ||
+             decodificato.tipo == tasto::Tipo::cancella) &&
+            !decodificato.alt && !decodificato.ctrl && !decodificato.maiuscole;
+        if (!modificaSemplice) {
+          casi.push_back({nome + ", in mezzo a una riga",
+                          {byte("ab\r"), quiete(100), byte("cd"), quiete(100),
+                           byte(std::string(tasto::kSinistra)), quiete(100), byte(t.sequenza),
+                           quiete(100), byte("x"), quiete(100), byte("\r")},
+                          {riga("ab"), riga("cxd"), finito()}});
+        }
+        break;
+      }
       default:
         casi.push_back({nome, copione, {nessunaScelta(), riga("x"), finito()}});
         break;
@@ -311,6 +371,14 @@ TEST(Politica, OgniTastoDeiTerminaliComuniFaSoloIlSuo) {
 
 TEST(Politica, UnaDomandaLeggeERiprende) {
   verifica({
+      // Each question's line starts after its own prompt, not after the
+      // row the one before ended.
+      {.nome = "la seconda domanda va a capo dove va la prima",
+       .copione = {byte("Anna\r"), byte("Bianchi Rossi\r")},
+       .chiamate = {riga("Anna"), riga("Bianchi Rossi")},
+       .colonne = 20,
+       .scritto = kPrompt + "Anna\n" + kPrompt + "Bianc\nhi Rossi\n",
+       .soloScritto = true},
       // 80 columns where the terminal tells no width: the question takes 15,
       // so the line's 66th letter starts a row.
       {.nome = "un terminale che non dice la sua larghezza ne ha 80",
@@ -340,6 +408,18 @@ TEST(Politica, UnaDomandaLeggeERiprende) {
 
 TEST(Politica, UnIncollatoNonAgisceMai) {
   verifica({
+      {"un incollato con una pausa di 100 ms dentro resta un incollato",
+       {byte(kInizioIncolla + "Anna\r"), quiete(100), byte("2" + kFineIncolla), quiete(1000),
+        byte("1"), quiete(1000), byte("\r")},
+       {tasto('1'), riga("Anna"), riga("2")}},
+      {"un segno di fine senza inizio non e' un tasto",
+       {byte(kFineIncolla), quiete(1000), byte("1")},
+       {tasto('1'), finito()}},
+      // Not marked, a line cut in two: its rest 100 ms later is its own.
+      {"il resto di una riga non segnata, 100 ms dopo, non sceglie",
+       {byte("Anna\rBrun"), quiete(100), byte("o"), quiete(1000), byte("1"), quiete(1000),
+        byte("\r")},
+       {tasto('1'), riga("Anna"), riga("Bruno")}},
       // tmux passes an end marker inside pasted text on unchanged: what
       // follows it in the same burst is pasted text, never a choice.
       {"un segno di fine dentro il testo incollato, al menu",
@@ -436,6 +516,26 @@ TEST(Politica, UnRisveglioNonSpezzaUnTasto) {
 
 TEST(Politica, RipresoORidimensionatoDisegnaDiNuovo) {
   verifica({
+      {.nome = "ridisegnato dopo Ctrl-Z e Invio, la risposta col suo ^Z",
+       .copione = {byte("Anna\x1a\r"), finestra(), quiete(200), byte("3")},
+       .chiamate = {riga("Anna"), tasto('3')},
+       .ctrlZFineIngresso = true,
+       .schermoNoto = true,
+       .scritto = "Anna^Z\n" + kSchermata + kPrompt + "Anna^Z\n",
+       .schermiRidisegnati = 1},
+      {.nome = "una finestra ferma durante una raffica di tasti si ridisegna comunque",
+       .copione = {finestra(), quiete(10), byte("1"), byte("1"), quiete(40), byte("1"), quiete(40),
+                   byte("1"), quiete(40), byte("1"), quiete(1000), byte("Anna\r")},
+       .chiamate = {tasto('1'), riga("Anna")},
+       .schermoNoto = true,
+       .schermiRidisegnati = 1},
+      {.nome = "ripreso mentre si danno risposte scritte in anticipo, a una domanda che riempie la "
+               "riga",
+       .copione = {byte("Anna\rBi\x1b["), ripresa(), quiete(100), byte("C\r")},
+       .chiamate = {riga("Anna"), riga("Bi")},
+       .colonne = 15,
+       .scritto = "\tnome : \nAnna\n\tnome : \r\x1b[J\tnome : \nBi\n",
+       .soloScritto = true},
       {.nome = "ripreso alla seconda domanda: lo schermo con la prima risposta",
        .copione = {byte("Anna\rBi"), ripresa(), byte("anchi\r")},
        .chiamate = {riga("Anna"), riga("Bianchi")},

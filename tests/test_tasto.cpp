@@ -74,6 +74,7 @@ TEST(Tasto, OgniPressioneEUnTastoSolo) {
        "\x1bP1$r0m\x1b\\\x1b_Gi=1;OK\x1b\\\x1b^n\x1b\\\x1bXs\x1b\\",
        {"\x1bP1$r0m\x1b\\", "\x1b_Gi=1;OK\x1b\\", "\x1b^n\x1b\\", "\x1bXs\x1b\\"}},
       {"una stringa annullata da CAN", "\x1b]0;titolo\x18x", {"\x1b]0;titolo\x18", "x"}},
+      {"una stringa annullata da SUB", "\x1b]0;titolo\x1ax", {"\x1b]0;titolo\x1a", "x"}},
       {"una stringa interrotta da un'altra sequenza", "\x1b]0;t\x1b[A", {"\x1b]0;t", "\x1b[A"}},
       {"Maiusc+Home di rxvt e una lettera", "\x1b[7$f", {"\x1b[7$", "f"}},
       // Only after one number: in a mode report $ is an intermediate byte.
@@ -87,6 +88,10 @@ TEST(Tasto, OgniPressioneEUnTastoSolo) {
       {"emoji, quattro byte", "\xf0\x9f\x98\x80", {"\xf0\x9f\x98\x80"}},
       {"UTF-8 interrotto", std::string("\xc3") + "1", {"\xc3", "1"}},
       {"byte di continuazione isolato", std::string("\xa8") + "2", {"\xa8", "2"}},
+      {"F5 non inizia nulla",
+       "\xf5\x80"
+       "1",
+       {"\xf5", "\x80", "1"}},
   };
   for (const auto& caso : casi) {
     SCOPED_TRACE(caso.nome);
@@ -258,6 +263,12 @@ TEST(Tasto, SullaConsoleWindowsUnTastoEQuelloCheUnTerminaleManda) {
       {"una meta' bassa sola si perde",
        unisci({daTastierino(0xDE00), {premuto(u'b', 'B')}}),
        {"b"}},
+      {"una meta' alta persa non si unisce a una bassa dopo",
+       {premuto(0xD83D, 0), premuto(u'b', 'B'), premuto(0xDE00, 0)},
+       {"b"}},
+      {"ripetuto zero volte: una volta",
+       {EventoConsole{.unita = u'x', .tastoVirtuale = 'X', .ripetizioni = 0}},
+       {"x"}},
   };
   for (const auto& caso : casi) {
     SCOPED_TRACE(caso.nome);

@@ -25,6 +25,8 @@ TEST(Utf8, UnCarattereBenFormatoOppureNessuno) {
       {"DEL", "\x7f", 1, 0x7F, false},
       {"due byte", "\xc3\xa8", 2, U'\u00e8', true},
       {"C1: U+009B", "\xc2\x9b", 2, 0x9B, false},
+      {"C1: U+009F, l'ultimo", "\xc2\x9f", 2, 0x9F, false},
+      {"U+00A0, il primo dopo i C1", "\xc2\xa0", 2, 0xA0, true},
       {"tre byte", "\xe2\x82\xac", 3, U'\u20ac', true},
       {"quattro byte", "\xf0\x9f\x98\x80", 4, U'\U0001F600', true},
       {"U+10FFFF, l'ultimo", "\xf4\x8f\xbf\xbf", 4, 0x10FFFF, true},
@@ -56,6 +58,30 @@ TEST(Utf8, UnCarattereBenFormatoOppureNessuno) {
     std::string letti = "a";
     letti += caso.byte;
     EXPECT_EQ(utf8::interi(letti), caso.attende ? 1 : letti.size());
+  }
+}
+
+// Each code point at the edges of the lengths, encoded and read back.
+TEST(Utf8, OgniCodiceSiScriveESiRilegge) {
+  const struct {
+    char32_t codice;
+    std::string_view byte;
+  } casi[] = {
+      {0x7F, "\x7f"},
+      {0x80, "\xc2\x80"},
+      {0x7FF, "\xdf\xbf"},
+      {0x800, "\xe0\xa0\x80"},
+      {0xFFFF, "\xef\xbf\xbf"},
+      {0x10000, "\xf0\x90\x80\x80"},
+      {0x10FFFF, "\xf4\x8f\xbf\xbf"},
+  };
+  for (const auto& caso : casi) {
+    SCOPED_TRACE(static_cast<unsigned>(caso.codice));
+    const std::string codificato = utf8::codifica(caso.codice);
+    EXPECT_EQ(codificato, caso.byte);
+    char32_t letto = 0;
+    EXPECT_EQ(utf8::carattere(codificato, 0, letto), codificato.size());
+    EXPECT_EQ(letto, caso.codice);
   }
 }
 
