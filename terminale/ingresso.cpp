@@ -91,9 +91,13 @@ std::optional<Ingresso::Pezzo> Ingresso::dallIncollato(Orologio::time_point entr
   }
   // Nothing at hand but what may begin the end marker. A paste whose end
   // never comes (lost, or a start typed by hand) gives the keyboard back
-  // once the input is quiet.
-  const Orologio::time_point quiete = adesso() + std::chrono::milliseconds(kAttesaFineIncollaMs);
-  if (!riempi(std::min(entro, quiete), sveglia)) {
+  // once the input is quiet: counted from its last bytes, however often
+  // the wait is woken or ended meanwhile.
+  const Orologio::time_point quiete =
+      incollatoUltimo + std::chrono::milliseconds(kAttesaFineIncollaMs);
+  if (riempi(std::min(entro, quiete), sveglia)) {
+    incollatoUltimo = adesso();
+  } else {
     if (adesso() < quiete) {
       scaduto = true;
       return std::nullopt;
@@ -134,6 +138,7 @@ std::optional<Ingresso::Pezzo> Ingresso::prossimo(Orologio::time_point entro, Sv
     // lone Esc was typed by hand opens nothing.
     if (pezzo.byte == kInizioIncolla && !pezzo.restoDiEsc) {
       inIncolla = true;
+      incollatoUltimo = adesso();
     } else if (pezzo.byte != kFineIncolla) {  // an end without a start: nothing pasted
       return pezzo;
     }

@@ -99,6 +99,8 @@ class Ingresso {
   bool inIncolla = false;
   // Until when bytes that follow a lone Esc are the rest of its sequence.
   std::optional<Orologio::time_point> escFinoA;
+  // When the bytes of the paste under way last came.
+  Orologio::time_point incollatoUltimo{};
 };
 
 }  // namespace terminale
