@@ -85,6 +85,24 @@ void sequenza(std::string& schermo, std::size_t n) {
   schermo += kFinale;
 }
 
+// How many of the leading bytes are characters of no width (marks, a
+// zero-width space). At the line's start they have no letter of the line
+// to join: on the screen they would join the prompt's last one, or, drawn
+// after a move of the cursor, nothing. They never stand there: typed,
+// pasted or left there by a deletion, they are left out.
+std::size_t segniIniziali(std::string_view testo) {
+  std::size_t i = 0;
+  while (i < testo.size()) {
+    char32_t c = 0;
+    const std::size_t n = utf8::carattere(testo, i, c);
+    if (n == 0 || unicode::larghezza(c) != 0) {
+      break;
+    }
+    i += n;
+  }
+  return i;
+}
+
 }  // namespace
 
 void EditorDiRiga::inizia(std::string_view prompt_, std::size_t colonne, std::string& schermo) {
@@ -173,15 +191,8 @@ std::size_t EditorDiRiga::seguente(std::size_t i) const {
 }
 
 void EditorDiRiga::inserisci(std::string_view byte) {
-  // At the line's start a mark has no letter of the line to join: on the
-  // screen it would join the prompt's last one. It is left out.
-  while (cursore == 0 && !byte.empty()) {
-    char32_t c = 0;
-    const std::size_t n = utf8::carattere(byte, 0, c);
-    if (n == 0 || unicode::larghezza(c) != 0) {
-      break;
-    }
-    byte.remove_prefix(n);
+  if (cursore == 0) {
+    byte.remove_prefix(segniIniziali(byte));
   }
   if (segnoFine || byte.empty()) {
     return;
@@ -200,6 +211,9 @@ void EditorDiRiga::cancellaTra(std::size_t da, std::size_t a) {
     return;
   }
   testo.erase(da, a - da);
+  if (da == 0) {
+    testo.erase(0, segniIniziali(testo));
+  }
   cambiatoDa(da);
   cursore = da;
 }

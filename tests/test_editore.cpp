@@ -414,6 +414,18 @@ TEST(Editore, UnaLetteraComeLaVedeChiLegge) {
       // A prefix joins the letter after it, as Unicode has it; the terminal
       // draws it, of no width, on the cell before: deleted with its letter,
       // it leaves that cell too.
+      // What has no width never stands at the line's start, where it has
+      // no letter of the line to join.
+      {"uno spazio di larghezza zero che resta all'inizio se ne va",
+       unisci({lettere("x\xe2\x80\x8b"
+                       "b"),
+               {"\x01", kCanc, kInvio}}),
+       {"b"},
+       "        nome : b\n        nome : #",
+       80,
+       "\tnome : ",
+       true,
+       true},
       {"un segno di prefisso tolto con la lettera che segue",
        unisci({lettere("a\xd8\x83"
                        "b"),

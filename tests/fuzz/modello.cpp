@@ -183,6 +183,15 @@ class Riga {
     if (da < a) {
       testo.erase(da, a - da);
       cursore = da;
+      // Nor does a mark stay there once the letter before it is gone.
+      while (da == 0 && !testo.empty()) {
+        char32_t c = 0;
+        const std::size_t n = utf8::carattere(testo, 0, c);
+        if (n == 0 || unicode::larghezza(c) != 0) {
+          break;
+        }
+        testo.erase(0, n);
+      }
     }
   }
   void mostra(std::size_t indice) {
