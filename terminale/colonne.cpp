@@ -16,10 +16,19 @@ unsigned char byteA(std::string_view s, std::size_t i) { return static_cast<unsi
 
 }  // namespace
 
-Posizione posizioneDopo(std::string_view testo, std::size_t colonne) {
+Posizione posizioneDopo(std::string_view testo, std::size_t colonne,
+                        std::vector<std::size_t>* inizi) {
   std::size_t riga = 0;
   std::size_t colonna = 0;
   std::size_t i = 0;
+  const auto daCapo = [&](std::size_t da) {
+    riga = 0;
+    colonna = 0;
+    if (inizi != nullptr) {
+      inizi->assign(1, da);
+    }
+  };
+  daCapo(0);
   while (i < testo.size()) {
     const unsigned char b = byteA(testo, i);
     if (b == 0x1b) {
@@ -27,15 +36,13 @@ Posizione posizioneDopo(std::string_view testo, std::size_t colonne) {
       std::size_t n = tasto::lunghezza(testo.substr(i));
       n = n == 0 ? testo.size() - i : n;
       if (testo[i + n - 1] == 'H') {
-        riga = 0;
-        colonna = 0;
+        daCapo(i + n);
       }
       i += n;
       continue;
     }
     if (b == '\r' || b == '\n') {
-      riga = 0;
-      colonna = 0;
+      daCapo(i + 1);
     } else if (b == '\t') {
       colonna = std::min(colonne - 1, (std::min(colonna, colonne - 1) / 8 + 1) * 8);
     } else if (b >= 0x20) {
@@ -45,6 +52,9 @@ Posizione posizioneDopo(std::string_view testo, std::size_t colonne) {
       if (colonna + w > colonne) {
         ++riga;
         colonna = 0;
+        if (inizi != nullptr) {
+          inizi->push_back(i);
+        }
       }
       colonna += w;
       i += n == 0 ? 1 : n;

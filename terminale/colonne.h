@@ -6,8 +6,16 @@
 
 #include <cstddef>
 #include <string_view>
+#include <vector>
 
 namespace terminale {
+
+// The terminal's size: its columns and rows.
+struct Misura {
+  std::size_t colonne;
+  std::size_t righe;
+  friend bool operator==(const Misura&, const Misura&) = default;
+};
 
 // Where the cursor stands once `testo` has been written from the start of a
 // row on a terminal `colonne` wide: its column, from 0 to `colonne`, and
@@ -17,11 +25,14 @@ namespace terminale {
 // Tabs stop every eight columns; escape sequences take no room, but the
 // cursor's home (ESC [ H, which clearing begins with) and CR and LF go back
 // to column 0.
+// When `inizi` is given, it gets the byte each of those rows starts at,
+// from the last line's start on.
 struct Posizione {
   std::size_t riga;
   std::size_t colonna;
 };
-[[nodiscard]] Posizione posizioneDopo(std::string_view testo, std::size_t colonne);
+[[nodiscard]] Posizione posizioneDopo(std::string_view testo, std::size_t colonne,
+                                      std::vector<std::size_t>* inizi = nullptr);
 
 }  // namespace terminale
 

@@ -105,34 +105,60 @@ std::size_t segniIniziali(std::string_view testo) {
 
 }  // namespace
 
-void EditorDiRiga::inizia(std::string_view prompt_, std::size_t colonne, std::string& schermo) {
+void EditorDiRiga::inizia(std::string_view prompt_, Misura misura_, std::string& schermo) {
   testo.clear();
   cursore = 0;
   segnoFine = false;
   voce = storia.size();
   nuova.clear();
   prompt = prompt_;
-  righe.imposta({.colonnaIniziale = 0, .colonne = colonne});
+  misura = misura_;
+  disponi();
   partiDalPrompt(schermo);
 }
 
-void EditorDiRiga::partiDalPrompt(std::string& schermo) {
-  const std::size_t colonne = righe.colonne();
-  const Posizione dopoIlPrompt = posizioneDopo(prompt, colonne);
-  righeDelPrompt = dopoIlPrompt.riga;
-  std::size_t colonna = dopoIlPrompt.colonna;
-  if (colonna >= colonne) {
+void EditorDiRiga::disponi() {
+  const std::size_t colonne = std::max<std::size_t>(misura.colonne, 1);
+  const Posizione dopoIlPrompt = posizioneDopo(prompt, colonne, &righePrompt);
+  colonnaIniziale = dopoIlPrompt.colonna;
+  promptPieno = colonnaIniziale >= colonne;
+  if (promptPieno) {
     // The question filled its row: the line starts on the next one.
-    schermo += "\n";
-    ++righeDelPrompt;
-    colonna = 0;
+    righePrompt.push_back(prompt.size());
+    colonnaIniziale = 0;
   }
-  righe.imposta({.colonnaIniziale = colonna, .colonne = colonne});
-  // Nothing of the line is on the screen, and the cursor is after the
-  // question.
-  mostratoFino = 0;
+  righe.imposta({.colonnaIniziale = colonnaIniziale, .colonne = colonne});
   validoFino = 0;
-  cursoreVisto = {0, colonna};
+}
+
+void EditorDiRiga::partiDalPrompt(std::string& schermo) {
+  const std::size_t altezza = std::max<std::size_t>(misura.righe, 1);
+  const std::size_t linea = rigaDellaLinea();
+  if (promptPieno) {
+    schermo += "\n";  // off the full row the question left the cursor at
+  }
+  // The question's rows that the screen holds, its first one when it can.
+  cima = linea + 1 > altezza ? linea + 1 - altezza : 0;
+  spinte = cima;
+  finestra.clear();
+  for (std::size_t riga = cima; riga <= linea; ++riga) {
+    finestra.push_back({riga, 0, 0});
+  }
+  cursoreVisto = {linea - cima, colonnaIniziale};
+  scrittoFino = kVuota;
+}
+
+void EditorDiRiga::finestraNuova() {
+  finestra.assign(1, {cima, kVuota, kVuota});
+  cursoreVisto = {0, 0};
+  scrittoFino = kVuota;
+  validoFino = 0;
+}
+
+std::size_t EditorDiRiga::cimaNuova() const {
+  const std::size_t altezza = std::max<std::size_t>(misura.righe, 1);
+  const std::size_t riga = rigaDellaLinea() + righe.cella(testo, cursore).riga;
+  return riga < altezza ? 0 : riga + 1 - altezza;
 }
 
 void EditorDiRiga::cambiatoDa(std::size_t da) {
@@ -140,46 +166,213 @@ void EditorDiRiga::cambiatoDa(std::size_t da) {
   righe.cambiatoDa(da);
 }
 
-void EditorDiRiga::vai(Punto dove, std::string& schermo) {
-  if (dove.riga < cursoreVisto.riga) {
-    sequenza<'A'>(schermo, cursoreVisto.riga - dove.riga);
-  } else if (dove.riga > cursoreVisto.riga) {
-    sequenza<'B'>(schermo, dove.riga - cursoreVisto.riga);
+std::string_view EditorDiRiga::pezzoDelPrompt(std::size_t riga) const {
+  const std::size_t da = std::min(righePrompt[riga], prompt.size());
+  const std::size_t a = riga + 1 < righePrompt.size() ? righePrompt[riga + 1] : prompt.size();
+  return std::string_view(prompt).substr(da, std::max(a, da) - da);
+}
+
+EditorDiRiga::Mostrata EditorDiRiga::ora(std::size_t riga) const {
+  const std::size_t linea = rigaDellaLinea();
+  if (riga < linea) {
+    return {riga, 0, 0};  // the question's alone
   }
-  if (dove.colonna == 0 && cursoreVisto.colonna != 0) {
+  const std::size_t da = righe.inizioRiga(testo, riga - linea);
+  if (da == Righe::kNessuna) {
+    return {riga, kVuota, kVuota};
+  }
+  const std::size_t a = righe.inizioRiga(testo, riga - linea + 1);
+  return {riga, da, a == Righe::kNessuna ? testo.size() : a};
+}
+
+void EditorDiRiga::aCapo() {
+  const std::size_t altezza = std::max<std::size_t>(misura.righe, 1);
+  cursoreVisto.colonna = 0;
+  if (cursoreVisto.riga + 1 < finestra.size()) {
+    ++cursoreVisto.riga;
+    return;
+  }
+  if (finestra.size() >= altezza) {
+    // At the screen's last row the terminal scrolls: the window's first
+    // row leaves it.
+    finestra.pop_front();
+    ++cima;
+    spinte = std::max(spinte, cima);
+  } else {
+    ++cursoreVisto.riga;
+  }
+  finestra.push_back({cima + finestra.size(), kVuota, kVuota});
+}
+
+void EditorDiRiga::vai(std::size_t riga, std::size_t colonna, std::string& schermo) {
+  const std::size_t colonne = righe.colonne();
+  const std::size_t prima = schermo.size();
+  if (cursoreVisto.colonna >= colonne) {
+    // Off the margin, where the terminal waits to wrap.
+    if (riga > cima + cursoreVisto.riga) {
+      schermo += "\n";
+      aCapo();
+    } else {
+      schermo += '\r';
+      cursoreVisto.colonna = 0;
+    }
+  }
+  const std::size_t dove = riga - cima;
+  if (dove < cursoreVisto.riga) {
+    sequenza<'A'>(schermo, cursoreVisto.riga - dove);
+    cursoreVisto.riga = dove;
+  } else if (dove > cursoreVisto.riga) {
+    const std::size_t fondo = std::min(dove, finestra.size() - 1);
+    if (fondo > cursoreVisto.riga) {
+      sequenza<'B'>(schermo, fondo - cursoreVisto.riga);
+      cursoreVisto.riga = fondo;
+    }
+    // Rows below the window are made, and the screen scrolls if it must.
+    while (cima + cursoreVisto.riga < riga) {
+      schermo += "\n";
+      aCapo();
+    }
+  }
+  if (colonna == 0 && cursoreVisto.colonna != 0) {
     schermo += '\r';
-  } else if (dove.colonna > cursoreVisto.colonna) {
-    sequenza<'C'>(schermo, dove.colonna - cursoreVisto.colonna);
-  } else if (dove.colonna < cursoreVisto.colonna) {
-    sequenza<'D'>(schermo, cursoreVisto.colonna - dove.colonna);
+  } else if (colonna > cursoreVisto.colonna) {
+    sequenza<'C'>(schermo, colonna - cursoreVisto.colonna);
+  } else if (colonna < cursoreVisto.colonna) {
+    sequenza<'D'>(schermo, cursoreVisto.colonna - colonna);
   }
-  cursoreVisto = dove;
+  cursoreVisto.colonna = colonna;
+  if (schermo.size() != prima) {
+    scrittoFino = kVuota;
+  }
+}
+
+bool EditorDiRiga::siContinua(const Mostrata& vecchia, const Mostrata& attuale) const {
+  if (vecchia.riga != attuale.riga || vecchia.da != attuale.da || vecchia.da == kVuota ||
+      vecchia.a >= attuale.a || vecchia.a > validoFino) {
+    return false;
+  }
+  // A mark joins the letter before it only when written right after it.
+  if (Righe::iniziaUnaCella(testo, vecchia.a)) {
+    return true;
+  }
+  return scrittoFino == vecchia.a;
+}
+
+void EditorDiRiga::continua(const Mostrata& attuale, std::size_t da, std::string& schermo) {
+  // Where the cursor stands already, right after the letter written last,
+  // it is not moved: finding the place again would cost the row (a letter
+  // may grow by thousands of marks).
+  if (scrittoFino != da) {
+    const Punto inizio = righe.fine(testo, da);
+    vai(rigaDellaLinea() + inizio.riga, inizio.colonna, schermo);
+  }
+  schermo.append(testo, da, attuale.a - da);
+  cursoreVisto.colonna = righe.fine(testo, attuale.a).colonna;
+  scrittoFino = attuale.a;
+  finestra[attuale.riga - cima] = attuale;
+}
+
+void EditorDiRiga::riscrivi(const Mostrata& attuale, std::string& schermo) {
+  const std::size_t linea = rigaDellaLinea();
+  Mostrata& vecchia = finestra[attuale.riga - cima];
+  const bool vuota = vecchia.riga == attuale.riga && vecchia.da == kVuota;
+  if (attuale.riga <= linea && (vecchia.riga != attuale.riga || vuota)) {
+    // The question's part of the row too, on a row cleared first: its
+    // tabs skip cells, they do not blank them.
+    vai(attuale.riga, 0, schermo);
+    if (!vuota) {
+      schermo += "\x1b[K";
+    }
+    const std::string_view pezzo = pezzoDelPrompt(attuale.riga);
+    schermo += pezzo;
+    cursoreVisto.colonna =
+        attuale.riga == linea ? colonnaIniziale : posizioneDopo(pezzo, righe.colonne()).colonna;
+  } else {
+    vai(attuale.riga, attuale.riga == linea ? colonnaIniziale : 0, schermo);
+  }
+  const bool conLettere = attuale.da != kVuota && attuale.a > attuale.da;
+  if (conLettere) {
+    schermo.append(testo, attuale.da, attuale.a - attuale.da);
+    cursoreVisto.colonna = righe.fine(testo, attuale.a).colonna;
+  }
+  // Cleared past its last letter, of what an older line left there; a
+  // full row is not, as the cursor waits at the margin.
+  if (cursoreVisto.colonna < righe.colonne() && !vuota) {
+    schermo += "\x1b[K";
+  }
+  scrittoFino = conLettere && vuota ? attuale.a : kVuota;
+  vecchia = attuale;
 }
 
 void EditorDiRiga::aggiorna(std::string& schermo) {
-  if (validoFino < mostratoFino || mostratoFino < testo.size()) {
-    const Punto fineMostrata = righe.fine(testo, validoFino);
-    if (validoFino == mostratoFino && fineMostrata.colonna < righe.colonne()) {
-      // Only added at the end, and the cursor can stand right after the
-      // last letter: only what is new is written (a mark joins the letter
-      // before it there).
-      vai(fineMostrata, schermo);
-      cursoreVisto = righe.scrivi(testo, validoFino, schermo);
-    } else {
-      // From the cell before the first byte that differs: a mark that went
-      // or came there is drawn with the letter before it, which is written
-      // again.
-      const std::size_t da = Righe::cellaPrima(testo, validoFino);
-      const Punto inizio = righe.fine(testo, da);
-      vai(inizio.colonna < righe.colonne() ? inizio : Punto{inizio.riga + 1, 0}, schermo);
-      cursoreVisto = righe.scrivi(testo, da, schermo);
-      // What the line was is cleared past its end.
-      schermo += "\x1b[J";
+  const std::size_t altezza = std::max<std::size_t>(misura.righe, 1);
+  const std::size_t linea = rigaDellaLinea();
+  const Punto cella = righe.cella(testo, cursore);
+  const std::size_t rigaCursore = linea + cella.riga;
+  // The window follows the cursor, never above the rows the question drew
+  // on. Up, its rows show earlier rows. Down, the screen scrolls through
+  // rows that come after what it shows and never left it, a few, or those
+  // that typing or a paste in the window made (each written once, as it
+  // comes); otherwise its rows show later rows.
+  bool scorre = false;
+  if (rigaCursore < cima) {
+    cima = rigaCursore <= linea && linea < altezza ? 0 : rigaCursore;
+  } else if (rigaCursore >= cima + altezza) {
+    const std::size_t primaNellaFinestra = cima > linea ? righe.inizioRiga(testo, cima - linea) : 0;
+    scorre = cima >= spinte && !rimpiazzata &&
+             (rigaCursore - (cima + altezza - 1) <= altezza || validoFino >= primaNellaFinestra);
+    if (!scorre) {
+      cima = rigaCursore + 1 - altezza;
     }
-    mostratoFino = testo.size();
-    validoFino = testo.size();
   }
-  vai(righe.cella(testo, cursore), schermo);
+  // No blank rows at its bottom while the line's earlier rows are off it:
+  // a line that got shorter is shown from earlier rows.
+  if (cima > 0 && !scorre) {
+    std::size_t ultima = std::max(rigaCursore, cima);
+    while (ultima + 1 < cima + altezza && ora(ultima + 1).da != kVuota) {
+      ++ultima;
+    }
+    if (ultima + 1 < cima + altezza) {
+      cima = ultima + 1 > altezza ? ultima + 1 - altezza : 0;
+    }
+  }
+  // Its rows: those it has, and as many more as the line fills, up to the
+  // screen's height; or, scrolling, down to the cursor's.
+  std::size_t fine = scorre ? rigaCursore + 1 : cima + finestra.size();
+  while (!scorre && fine < cima + altezza && (fine <= rigaCursore || ora(fine).da != kVuota)) {
+    ++fine;
+  }
+  for (std::size_t riga = cima; riga < fine; ++riga) {
+    const Mostrata attuale = ora(riga);
+    if (riga >= cima + finestra.size()) {
+      if (attuale.da == kVuota) {
+        break;  // nothing to draw below the window: the cursor's row is made at the end
+      }
+      vai(riga, 0, schermo);  // made, blank; the screen scrolls if it must
+    }
+    const std::size_t i = riga - cima;
+    const Mostrata vecchia = finestra[i];
+    if (vecchia == attuale && (attuale.da == kVuota || attuale.a <= validoFino)) {
+      continue;
+    }
+    if (attuale.da == kVuota) {
+      // The line ends above: what an older one left below is cleared.
+      vai(riga, 0, schermo);
+      schermo += "\x1b[J";
+      for (std::size_t j = i; j < finestra.size(); ++j) {
+        finestra[j] = {cima + j, kVuota, kVuota};
+      }
+      break;
+    }
+    if (siContinua(vecchia, attuale)) {
+      continua(attuale, vecchia.a, schermo);
+    } else {
+      riscrivi(attuale, schermo);
+    }
+  }
+  rimpiazzata = false;
+  validoFino = testo.size();
+  vai(rigaCursore, cella.colonna, schermo);
 }
 
 std::size_t EditorDiRiga::precedente(std::size_t i) const {
@@ -225,12 +418,13 @@ void EditorDiRiga::mostraVoce(std::size_t indice) {
   voce = indice;
   testo = voce == storia.size() ? nuova : *storia[voce];
   cambiatoDa(0);
+  rimpiazzata = true;
   cursore = testo.size();
 }
 
 EditorDiRiga::Esito EditorDiRiga::finisci(std::string& schermo) {
+  cursore = testo.size();
   aggiorna(schermo);
-  vai(righe.cella(testo, testo.size()), schermo);
   // A line that filled its last row took the cursor to a new one already.
   const Punto fine = righe.fine(testo, testo.size());
   if (testo.empty() || fine.colonna < righe.colonne()) {
@@ -364,20 +558,39 @@ void EditorDiRiga::incolla(std::string_view incollato) {
   inserisci(pulito);
 }
 
-void EditorDiRiga::ridisegna(std::size_t colonne, Da da, std::string& schermo) {
-  // Over itself means from the prompt's first row, which a narrow
-  // terminal wrapped.
-  if (const std::size_t su = cursoreVisto.riga + righeDelPrompt; da == Da::primaRiga && su > 0) {
-    sequenza<'A'>(schermo, su);
+bool EditorDiRiga::prepara(Misura nuovaMisura) {
+  if (nuovaMisura != misura) {
+    misura = nuovaMisura;
+    disponi();
+    cima = cimaNuova();
   }
-  if (da != Da::dopoIlPrompt) {
-    // Cleared before the prompt is drawn: its tabs skip cells, they do not
-    // blank them.
-    schermo += "\r\x1b[J";
-    schermo += prompt;
+  return cima == 0;
+}
+
+void EditorDiRiga::ridisegna(Misura nuovaMisura, Da da, std::string& schermo) {
+  const std::size_t salita = cursoreVisto.riga;
+  static_cast<void>(prepara(nuovaMisura));
+  switch (da) {
+    case Da::primaRiga:
+      // Over itself, from the window's first row: never above it.
+      if (salita > 0) {
+        sequenza<'A'>(schermo, salita);
+      }
+      schermo += "\r\x1b[J";
+      break;
+    case Da::rigaDelCursore:
+      schermo += "\r\x1b[J";
+      break;
+    case Da::dopoIlPrompt:
+      partiDalPrompt(schermo);
+      aggiorna(schermo);
+      return;
+    case Da::schermoPulito:
+      break;
   }
-  righe.imposta({.colonnaIniziale = 0, .colonne = colonne});
-  partiDalPrompt(schermo);
+  // Every row drawn anew, the question's with it where the window shows
+  // them.
+  finestraNuova();
   aggiorna(schermo);
 }
 

@@ -3,25 +3,28 @@
 //
 // The editor owns the line and its cursor, not the terminal: each key press
 // changes the line, then one refresh brings the screen up to date from the
-// model of its rows (righe.h): what the screen shows of the line is known
-// (the line as it was up to where it first changed, and where the cursor
-// stands), and the refresh rewrites from the first letter that differs,
-// each row ended and cleared by itself, then places the cursor from the
-// model. Typing at the end writes only the new letters. The bytes are
-// appended to a string that the caller writes in one go. Lines longer than
-// the terminal is wide wrap onto the next rows and are still edited in
-// place. Only printable characters ever enter the line, so what is stored
-// is what is shown.
+// model of its rows (righe.h). The rows shown are a window of the screen's
+// height at most, around the cursor, never above the rows the question has
+// drawn on; the refresh compares each of them with what was last drawn
+// there and rewrites each row that differs from its start (the question's
+// end on its first), cleared to its end, then places the cursor from the
+// model. So a letter and its marks are always written together, and a key
+// costs the letters it changes and a screenful at most. Typing at the end
+// writes only the new letters. The bytes are appended to a string that the
+// caller writes in one go. Only printable characters ever enter the line,
+// so what is stored is what is shown.
 
 #ifndef PERSONALE_TERMINALE_EDITORE_H_
 #define PERSONALE_TERMINALE_EDITORE_H_
 
 #include <cstddef>
+#include <deque>
 #include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "terminale/colonne.h"
 #include "terminale/righe.h"
 #include "terminale/tasto.h"
 
@@ -42,8 +45,8 @@ class EditorDiRiga {
 
   // Starts a new, empty line after `prompt`, what the terminal shows of
   // the current row and those it wrapped onto (the question, usually), on
-  // a terminal `colonne` wide.
-  void inizia(std::string_view prompt, std::size_t colonne, std::string& schermo);
+  // a terminal of size `misura`.
+  void inizia(std::string_view prompt, Misura misura, std::string& schermo);
 
   // Applies one key press:
   //   printable characters, and Tab as a space     insert at the cursor
@@ -78,14 +81,22 @@ class EditorDiRiga {
   // refresh.
   void aggiorna(std::string& schermo);
 
-  // Draws the prompt and the line being typed again on a terminal `colonne`
-  // wide, from where:
+  // Lays the line out for a terminal of size `misura`, if it had another,
+  // and tells whether the window then starts at the question's first row:
+  // only then may what stands above the question be drawn before it
+  // (ridisegna() with dopoIlPrompt); otherwise the window fills the screen
+  // from its top (schermoPulito).
+  [[nodiscard]] bool prepara(Misura misura);
+
+  // Draws the prompt and the line being typed again on a terminal of size
+  // `misura`, from where:
   enum class Da {
     rigaDelCursore,  // the start of the cursor's row (the shell wrote above)
-    primaRiga,       // the question's first row, over itself (nobody wrote)
+    primaRiga,       // the window's first row, over itself (nobody wrote)
     dopoIlPrompt,    // the prompt was just drawn again by the caller
+    schermoPulito,   // the screen's top-left corner, just cleared
   };
-  void ridisegna(std::size_t colonne, Da da, std::string& schermo);
+  void ridisegna(Misura misura, Da da, std::string& schermo);
 
   // Hands the finished line over, without its line end; the editor keeps
   // it in its history too, without a copy (a pasted line may be megabytes
@@ -116,7 +127,45 @@ class EditorDiRiga {
   static constexpr std::string_view kSegnoFine = "^Z";
 
  private:
+  // A row of the window as drawn: the question's row `riga` (0 is its
+  // first), showing the prompt's part of it and the line's bytes [da, a).
+  struct Mostrata {
+    std::size_t riga;
+    std::size_t da;
+    std::size_t a;
+    friend bool operator==(const Mostrata&, const Mostrata&) = default;
+  };
+  // `da` of a row that is blank: no letter of the line, and, on one of the
+  // question's rows, not the question either.
+  static constexpr std::size_t kVuota = static_cast<std::size_t>(-1);
+
+  // Where the prompt's rows start and where the line does, at the width.
+  void disponi();
+  // The prompt as just written, laid out: the window holds its rows.
   void partiDalPrompt(std::string& schermo);
+  // A window of one row, where the cursor stands, blank below.
+  void finestraNuova();
+  // Where the window starts when it is drawn anew: at the question's
+  // first row when the cursor's row fits on the screen with it.
+  [[nodiscard]] std::size_t cimaNuova() const;
+  [[nodiscard]] std::size_t rigaDellaLinea() const { return righePrompt.size() - 1; }
+  // What the question's row `riga` shows now.
+  [[nodiscard]] Mostrata ora(std::size_t riga) const;
+  [[nodiscard]] std::string_view pezzoDelPrompt(std::size_t riga) const;
+  // Row `attuale.riga` drawn from its start (from the question's end on
+  // the line's first row), or continued from byte `da`, its end before.
+  void riscrivi(const Mostrata& attuale, std::string& schermo);
+  void continua(const Mostrata& attuale, std::size_t da, std::string& schermo);
+  // True when a row may be continued from its end before, rather than
+  // drawn again: nothing of it changed, and what follows begins a cell or
+  // is written right after the letter it joins.
+  [[nodiscard]] bool siContinua(const Mostrata& vecchia, const Mostrata& attuale) const;
+  // Moves the terminal's cursor to the question's row `riga` (never above
+  // the window: a row below it is made with a line feed) and `colonna`.
+  void vai(std::size_t riga, std::size_t colonna, std::string& schermo);
+  // A line feed written: the window grows by a row, or scrolls.
+  void aCapo();
+
   void inserisci(std::string_view byte);
   void modifica(Azione azione);
   [[nodiscard]] std::size_t inizioParola() const;
@@ -127,23 +176,40 @@ class EditorDiRiga {
   [[nodiscard]] std::size_t seguente(std::size_t i) const;
   // The text from byte `da` on changed.
   void cambiatoDa(std::size_t da);
-  // Moves the terminal's cursor to `dove`.
-  void vai(Punto dove, std::string& schermo);
 
   std::string prompt;
+  Misura misura{80, 24};
   // The line, and "^Z" after it once Ctrl-Z has ended input.
   std::string testo;
   std::size_t cursore = 0;
   bool ctrlZFineIngresso;
   bool segnoFine = false;
-  std::size_t righeDelPrompt = 0;  // the rows above the line's first that the prompt wrapped onto
+  // Where each of the question's rows starts in the prompt, up to the row
+  // the line starts on (past the prompt's end when the prompt filled its
+  // row), and where on that row the line starts.
+  std::vector<std::size_t> righePrompt{0};
+  std::size_t colonnaIniziale = 0;
+  bool promptPieno = false;
   Righe righe;
-  // What the screen shows: testo[0, mostratoFino) as the rows lay it out
-  // (nothing after its end), as the text was before it changed from byte
-  // `validoFino`, and the terminal's cursor at `cursoreVisto`.
-  std::size_t mostratoFino = 0;
+  // What the screen shows: the window's rows from the question's row
+  // `cima` on, as they were drawn when the text was as it is before byte
+  // `validoFino`, and the terminal's cursor at
+  // `cursoreVisto` (its row in the window; a column equal to the width
+  // while it waits at the margin). `scrittoFino`: it stands right after
+  // the letter that ends there, written last, as nothing moved it since
+  // (kVuota: it does not).
+  std::deque<Mostrata> finestra;
+  std::size_t cima = 0;
+  // The question's rows before this one have left the screen at its top,
+  // into the terminal's scrollback: the window never scrolls the screen
+  // to show them again below.
+  std::size_t spinte = 0;
   std::size_t validoFino = 0;
   Punto cursoreVisto{0, 0};
+  std::size_t scrittoFino = kVuota;
+  // The line was replaced whole (an earlier one recalled) since the last
+  // refresh: its rows are shown, not scrolled through.
+  bool rimpiazzata = false;
 
   std::vector<std::shared_ptr<const std::string>> storia;
   std::size_t voce = 0;  // the line shown: storia.size() is the new one

@@ -68,6 +68,8 @@ struct Piattaforma {
   std::function<std::size_t(char*, std::size_t)> leggiIngresso;
   // How wide the terminal is, in columns; 0 when it cannot tell.
   std::function<std::size_t()> colonne;
+  // How tall the terminal is, in rows; 0 when it cannot tell.
+  std::function<std::size_t()> righe;
   // Standard input, and standard output, are that same terminal.
   bool ingressoDalTerminale = false;
   bool uscitaSulTerminale = false;

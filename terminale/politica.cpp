@@ -38,9 +38,10 @@ Politica::Politica(Piattaforma piattaforma, Regole regole_)
       ingresso(m.leggiTastiera, m.adesso),
       editor(regole.ctrlZFineIngresso) {}
 
-std::size_t Politica::colonne() const {
-  const std::size_t misura = m.colonne();
-  return misura == 0 ? kColonneSenzaMisura : misura;
+Misura Politica::misura() const {
+  const std::size_t colonne = m.colonne();
+  const std::size_t righe = m.righe();
+  return {colonne == 0 ? kColonneSenzaMisura : colonne, righe == 0 ? kRigheSenzaMisura : righe};
 }
 
 void Politica::mostra(std::string& schermo) const {
@@ -83,27 +84,33 @@ void Politica::ridisegnaAllaDomanda(std::string& schermo) {
     return;
   }
   const Ridisegno ridisegno = std::exchange(daRidisegnare, Ridisegno::nulla);
+  const Misura ora = misura();
   if (ridisegno != Ridisegno::riga && record.nota()) {
     // The whole screen again, whatever the terminal made of it (a shell's
-    // lines, a window reflowed or cut), then the line. An echo not yet
-    // written is drawn with the rest.
-    schermo = record.testo();
-    editor.ridisegna(colonne(), EditorDiRiga::Da::dopoIlPrompt, schermo);
+    // lines, a window reflowed or cut): what was shown above the question,
+    // as far as the line's window leaves room for it, then the window. An
+    // echo not yet written is drawn with the rest.
+    if (editor.prepara(ora)) {
+      schermo = record.testo();
+      editor.ridisegna(ora, EditorDiRiga::Da::dopoIlPrompt, schermo);
+    } else {
+      schermo = kSequenzaPulisci;
+      editor.ridisegna(ora, EditorDiRiga::Da::schermoPulito, schermo);
+    }
   } else if (ridisegno == Ridisegno::schermo) {
     // Not known: the question and the line below what the shell wrote,
     // where the echo not yet written has no place any more.
     schermo.clear();
-    editor.ridisegna(colonne(), EditorDiRiga::Da::rigaDelCursore, schermo);
+    editor.ridisegna(ora, EditorDiRiga::Da::rigaDelCursore, schermo);
   } else {
-    // Nobody wrote: the question and the line over themselves, after the
-    // echo.
-    editor.ridisegna(colonne(), EditorDiRiga::Da::primaRiga, schermo);
+    // Nobody wrote: the window over itself, after the echo.
+    editor.ridisegna(ora, EditorDiRiga::Da::primaRiga, schermo);
   }
 }
 
 void Politica::scriviUscita(std::string_view testo) {
   if (m.uscitaSulTerminale) {
-    record.scritto(testo);
+    record.scritto(testo, misura());
     prendi();
     if (ridisegnoDovuto()) {
       // No line is being typed; drawn again whole, the screen holds this
@@ -252,7 +259,7 @@ std::shared_ptr<const std::string> Politica::leggiRiga() {
   }
   prendi();
   std::string schermo;
-  editor.inizia(record.rigaCorrente(), colonne(), schermo);
+  editor.inizia(record.rigaCorrente(), misura(), schermo);
   for (;;) {
     const std::string_view pendenti = paroleDaDare();
     const EditorDiRiga::Esito esito =
@@ -267,7 +274,7 @@ std::shared_ptr<const std::string> Politica::leggiRiga() {
     }
     std::shared_ptr<const std::string> riga = editor.prendiRiga();
     // The answer as the screen shows it, for the screen to be drawn again.
-    record.risposta({*riga, ingressoFinito ? EditorDiRiga::kSegnoFine : ""});
+    record.risposta({*riga, ingressoFinito ? EditorDiRiga::kSegnoFine : ""}, misura());
     return riga;
   }
 }

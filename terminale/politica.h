@@ -29,8 +29,9 @@ inline constexpr int kAttesaRafficaMs = 50;
 // A window whose size changes is drawn again once it has kept its size
 // this long: dragging its edge draws it once, not at every step.
 inline constexpr int kQuieteFinestraMs = 100;
-// The width assumed when the terminal cannot tell its own.
+// The size assumed when the terminal cannot tell its own, a VT100's.
 inline constexpr std::size_t kColonneSenzaMisura = 80;
+inline constexpr std::size_t kRigheSenzaMisura = 24;
 
 class Politica {
  public:
@@ -102,7 +103,7 @@ class Politica {
   EditorDiRiga::Esito dallaTastiera(std::string& schermo);
   // Writes what the line editor asked for, in one write.
   void mostra(std::string& schermo) const;
-  [[nodiscard]] std::size_t colonne() const;
+  [[nodiscard]] Misura misura() const;
 
   Piattaforma m;
   Regole regole;

@@ -2,21 +2,80 @@
 
 #include "terminale/schermata.h"
 
-namespace terminale {
+#include <algorithm>
+#include <vector>
 
-void Schermata::aggiungi(std::string_view testo) {
-  if (!intera) {
-    return;
-  }
-  if (schermo.size() + testo.size() > kMassimo) {
-    schermo = {};
-    intera = false;
-    return;
-  }
-  schermo += testo;
+#include "terminale/colonne.h"
+
+namespace terminale {
+namespace {
+
+// The most bytes of one line kept: what fills the screen twice, four bytes
+// to a cell (a letter with a mark or two), and never less than a row's
+// prompt needs.
+std::size_t bytePerRiga(Misura misura) {
+  constexpr std::size_t kMinimo = 4096;
+  return std::max(kMinimo, 8 * std::max<std::size_t>(misura.colonne, 1) *
+                               std::max<std::size_t>(misura.righe, 1));
 }
 
-void Schermata::scritto(std::string_view testo) {
+// From a character's start: what is kept after a cut is whole letters.
+std::size_t avantiAUnCarattere(std::string_view testo, std::size_t i) {
+  while (i < testo.size() && (static_cast<unsigned char>(testo[i]) & 0xC0U) == 0x80) {
+    ++i;
+  }
+  return i;
+}
+
+// The last `massimo` bytes of `testo`, from a character's start.
+std::string_view coda(std::string_view testo, std::size_t massimo) {
+  return testo.size() <= massimo ? testo
+                                 : testo.substr(avantiAUnCarattere(testo, testo.size() - massimo));
+}
+
+}  // namespace
+
+void Schermata::limita(Misura misura) {
+  // Looked at only when the record has grown well past what one screen
+  // holds: most screens (a menu, a display) never are.
+  const std::size_t massimo = bytePerRiga(misura);
+  if (schermo.size() <= 4 * massimo) {
+    return;
+  }
+  // From the end, line by line, until the rows fill the screen twice; each
+  // line cut to the bytes one may keep.
+  const std::size_t colonne = std::max<std::size_t>(misura.colonne, 1);
+  const std::size_t tenute = 2 * std::max<std::size_t>(misura.righe, 1);
+  std::string tenuto;
+  std::size_t altezza = 0;
+  std::size_t fine = schermo.size();
+  std::vector<std::string_view> linee;
+  while (fine > 0 && altezza < tenute) {
+    const std::size_t aCapo = schermo.rfind('\n', fine - 1);
+    const std::size_t inizio = aCapo == std::string::npos ? 0 : aCapo + 1;
+    const std::string_view linea =
+        coda(std::string_view(schermo).substr(inizio, fine - inizio), massimo);
+    linee.push_back(linea);
+    altezza += posizioneDopo(linea, colonne).riga + 1;
+    fine = aCapo == std::string::npos ? 0 : aCapo;
+  }
+  for (auto linea = linee.rbegin(); linea != linee.rend(); ++linea) {
+    if (linea != linee.rbegin()) {
+      tenuto += '\n';
+    }
+    tenuto += *linea;
+  }
+  schermo = std::move(tenuto);
+}
+
+void Schermata::aggiungi(std::string_view testo, Misura misura) {
+  if (pulita) {
+    schermo += testo;
+    limita(misura);
+  }
+}
+
+void Schermata::scritto(std::string_view testo, Misura misura) {
   // The last clearing, looked for at each Esc: the program's text holds
   // few of them.
   std::size_t pulito = std::string_view::npos;
@@ -27,31 +86,39 @@ void Schermata::scritto(std::string_view testo) {
     }
   }
   if (pulito != std::string_view::npos) {
+    pulita = true;
     schermo.clear();
-    intera = true;
     riga.clear();
-    testo.remove_prefix(pulito);
+    testo.remove_prefix(pulito + kSequenzaPulisci.size());
   }
-  aggiungi(testo);
+  aggiungi(testo, misura);
   const std::size_t aCapo = testo.rfind('\n');
   if (aCapo == std::string_view::npos) {
     riga += testo;
   } else {
     riga.assign(testo.substr(aCapo + 1));
   }
-  if (riga.size() > kRigaMassima) {
-    riga.erase(0, riga.size() - kRigaMassima);
+  if (const std::size_t massimo = bytePerRiga(misura); riga.size() > massimo) {
+    riga.erase(0, avantiAUnCarattere(riga, riga.size() - massimo));
   }
 }
 
-void Schermata::risposta(std::initializer_list<std::string_view> pezzi) {
+void Schermata::risposta(std::initializer_list<std::string_view> pezzi, Misura misura) {
+  // Only what the screen can show is copied, however long the answer.
+  const std::size_t massimo = bytePerRiga(misura);
   for (const std::string_view pezzo : pezzi) {
-    aggiungi(pezzo);
+    aggiungi(coda(pezzo, massimo), misura);
   }
-  aggiungi("\n");
+  aggiungi("\n", misura);
   riga.clear();
 }
 
-bool Schermata::nota() const { return intera && schermo.starts_with(kSequenzaPulisci); }
+std::string Schermata::testo() const {
+  // The current row is at the record's end: it is the record's last line,
+  // unless limita() left only its tail.
+  std::string tutto(kSequenzaPulisci);
+  tutto += schermo;
+  return tutto;
+}
 
 }  // namespace terminale

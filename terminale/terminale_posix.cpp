@@ -414,6 +414,11 @@ std::size_t colonne() {
   return ioctl(fdTerminale, TIOCGWINSZ, &finestra) == 0 ? finestra.ws_col : 0;
 }
 
+std::size_t righe() {
+  winsize finestra{};
+  return ioctl(fdTerminale, TIOCGWINSZ, &finestra) == 0 ? finestra.ws_row : 0;
+}
+
 // Only the controlling terminal reports a foreground process group to us.
 bool ilTerminale(int fd) { return isatty(fd) != 0 && tcgetpgrp(fd) != -1; }
 
@@ -473,6 +478,7 @@ std::optional<Piattaforma> apri() {
       .scriviUscita = scriviUscita,
       .leggiIngresso = leggiIngresso,
       .colonne = colonne,
+      .righe = righe,
       .ingressoDalTerminale = ilTerminale(STDIN_FILENO),
       .uscitaSulTerminale = ilTerminale(STDOUT_FILENO),
   };

@@ -232,6 +232,15 @@ std::size_t colonne() {
   return 0;
 }
 
+std::size_t righe() {
+  CONSOLE_SCREEN_BUFFER_INFO info{};
+  if (GetConsoleScreenBufferInfo(schermo, &info) != 0 &&
+      info.srWindow.Bottom >= info.srWindow.Top) {
+    return static_cast<std::size_t>(info.srWindow.Bottom - info.srWindow.Top + 1);
+  }
+  return 0;
+}
+
 // A handle opened for a start that failed is closed again.
 void chiudi(HANDLE& handle) noexcept {
   if (handle != INVALID_HANDLE_VALUE) {
@@ -276,6 +285,7 @@ std::optional<Piattaforma> apri() {
       .scriviUscita = scriviUscita,
       .leggiIngresso = leggiIngresso,
       .colonne = colonne,
+      .righe = righe,
       .ingressoDalTerminale = console.ingressoDallaConsole,
       .uscitaSulTerminale = console.uscitaSullaConsole,
   };

@@ -128,10 +128,12 @@ class Copione {
 };
 
 // The platform of a test: the script's keyboard and clock, the terminal
-// (standard output too) written through `scrivi`, `colonne` wide.
-inline terminale::Piattaforma piattaformaDi(Copione& copione,
-                                            std::function<void(std::string_view)> scrivi,
-                                            std::function<std::size_t()> colonne) {
+// (standard output too) written through `scrivi`, `colonne` wide and
+// `righe` tall (0: it cannot tell).
+inline terminale::Piattaforma piattaformaDi(
+    Copione& copione, std::function<void(std::string_view)> scrivi,
+    std::function<std::size_t()> colonne,
+    std::function<std::size_t()> righe = [] { return std::size_t{0}; }) {
   return terminale::Piattaforma{
       .leggiTastiera =
           [&copione](terminale::Arrivo& arrivo, terminale::Orologio::time_point entro) {
@@ -148,6 +150,7 @@ inline terminale::Piattaforma piattaformaDi(Copione& copione,
           },
       .leggiIngresso = [](char* /*dove*/, std::size_t /*quanti*/) -> std::size_t { return 0; },
       .colonne = std::move(colonne),
+      .righe = std::move(righe),
       .ingressoDalTerminale = true,
       .uscitaSulTerminale = true,
   };

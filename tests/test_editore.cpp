@@ -16,6 +16,7 @@
 namespace {
 
 using terminale::EditorDiRiga;
+using terminale::Punto;
 
 const std::string kSinistra(tasto::kSinistra);
 const std::string kDestra(tasto::kDestra);
@@ -36,6 +37,9 @@ struct Caso {
   // The screen is compared only where a terminal emulator renders it: the
   // tests' own model knows no widths of emoji.
   bool soloConEmulatore = false;
+  // How tall the editor is told the terminal is; the screen the keys are
+  // drawn on is 12 rows.
+  std::size_t altezza = 1000;
 };
 
 // Runs the keys through one editor. Each finished line is followed by the
@@ -47,7 +51,7 @@ void verifica(const std::vector<Caso>& casi) {
     EditorDiRiga editor(caso.ctrlZFineIngresso);
     std::string inviato = caso.prompt;
     std::string schermo;
-    editor.inizia(caso.prompt, caso.colonne, schermo);
+    editor.inizia(caso.prompt, {caso.colonne, caso.altezza}, schermo);
     std::vector<std::string> righe;
     for (const auto& sequenza : caso.tasti) {
       const EditorDiRiga::Esito esito = editor.premi(tasto::decodifica(sequenza), schermo);
@@ -60,7 +64,7 @@ void verifica(const std::vector<Caso>& casi) {
         righe.emplace_back("<fine>");
       }
       schermo += caso.prompt;
-      editor.inizia(caso.prompt, caso.colonne, schermo);
+      editor.inizia(caso.prompt, {caso.colonne, caso.altezza}, schermo);
     }
     inviato += schermo + "#";
     Schermo terminale(caso.colonne, 12);
@@ -140,6 +144,10 @@ TEST(Editore, ITastiDiUnPromptDellaShell) {
        {"Anna"},
        kAnna},
       {"Ctrl-W", unisci({lettere("Anna Ros"), {"\x17", kInvio}}), {"Anna "}, kAnna},
+      {"Ctrl-W sull'unica parola: tutta",
+       unisci({lettere("Anna"), {"\x17", kInvio}}),
+       {""},
+       "        nome :\n        nome : #"},
       {"Ctrl-W dopo gli spazi: la parola e gli spazi",
        unisci({lettere("Anna Ros  "), {"\x17", kInvio}}),
        {"Anna "},
@@ -473,6 +481,22 @@ TEST(Editore, UnaLetteraComeLaVedeChiLegge) {
        "\tnome : ",
        true,
        true},
+      {"un terzo segno su una lettera che ne ha gia' due si vede",
+       unisci({lettere("ae"), {"\xcc\x81", "\xcc\xa3", "\xcc\x88", kInvio}}),
+       {"ae\xcc\x81\xcc\xa3\xcc\x88"},
+       "        nome : ae\xcc\x81\xcc\xa3\xcc\x88\n        nome : #",
+       80,
+       "\tnome : ",
+       true,
+       true},
+      {"Canc dopo una e' con un segno non lascia nulla sullo schermo",
+       unisci({lettere("a\xc3\xa8"), {"\xcc\x81"}, lettere("b"), {"\x01", kDestra, kCanc, kInvio}}),
+       {"ab"},
+       "        nome : ab\n        nome : #",
+       80,
+       "\tnome : ",
+       true,
+       true},
       {"una consonante devanagari con la sua vocale: una lettera",
        unisci({lettere(ka + vocaleI), {kSinistra}, lettere("x"), {kInvio}}),
        {"x" + ka + vocaleI},
@@ -501,10 +525,141 @@ TEST(Editore, UnaLetteraComeLaVedeChiLegge) {
   verifica(casi);
 }
 
+// A line taller than the screen: the rows shown are a window of the
+// screen's height around the cursor, drawn where the question's rows are
+// still on the screen; a key never scrolls rows that once left the screen
+// back into it, nor pushes the window's rows out again.
+TEST(Editore, UnaRigaPiuAltaDelloSchermo) {
+  const std::string cifre = [] {
+    std::string t;
+    for (int i = 0; i < 10; ++i) {
+      t += "0123456789";
+    }
+    return t;
+  }();
+  const std::string piena = "56789012345678901234";
+  const std::string home = "\x01";
+  const std::string fine = "\x05";
+  const struct {
+    const char* nome;
+    std::size_t colonne;
+    std::size_t righe;
+    std::vector<std::string> tasti;
+    std::string schermo;  // as the terminal shows it, `righe` rows
+    Punto cursore;
+    std::size_t fermi;  // the last keys, which scroll nothing
+  } casi[] = {
+      {"Home: il cursore sulla prima lettera",
+       20,
+       4,
+       unisci({lettere(cifre), {home}}),
+       "        nome : 01234\n" + piena + "\n" + piena + "\n" + piena,
+       {0, 15},
+       1},
+      {"Home e una lettera: nulla lascia lo schermo",
+       20,
+       4,
+       unisci({lettere(cifre), {home}, lettere("x")}),
+       "        nome : x0123\n45678901234567890123\n45678901234567890123\n45678901234567890123",
+       {0, 16},
+       2},
+      {"Home poi Fine: le ultime righe, senza scorrere",
+       20,
+       4,
+       unisci({lettere(cifre), {home, fine}}),
+       piena + "\n" + piena + "\n" + piena + "\n567890123456789",
+       {3, 15},
+       2},
+      {"a sinistra oltre la prima riga della finestra: le righe prima",
+       20,
+       4,
+       unisci({lettere(cifre), {home, fine}, std::vector<std::string>(76, kSinistra)}),
+       piena + "\n" + piena + "\n" + piena + "\n" + piena,
+       {0, 19},
+       78},
+      {"Ctrl-U: la domanda di nuovo in cima, sotto nulla",
+       20,
+       4,
+       unisci({lettere(cifre), {"\x15"}}),
+       "        nome :",
+       {0, 15},
+       1},
+      {"una domanda su due righe: Home la mostra intera",
+       10,
+       2,
+       unisci({lettere("ABCDEFGHIJKLMNOPQRST"), {home}}),
+       "        no\nme : ABCDE",
+       {1, 5},
+       1},
+  };
+  for (const auto& caso : casi) {
+    SCOPED_TRACE(caso.nome);
+    EditorDiRiga editor;
+    Schermo terminale(caso.colonne, caso.righe);
+    std::string schermo = "\tnome : ";
+    editor.inizia("\tnome : ", {caso.colonne, caso.righe}, schermo);
+    std::size_t scorse = 0;
+    for (std::size_t k = 0; k < caso.tasti.size(); ++k) {
+      if (k + caso.fermi == caso.tasti.size()) {
+        terminale.scrivi(comeSulTerminale(schermo));
+        schermo.clear();
+        scorse = terminale.righeScorse();
+      }
+      ASSERT_EQ(editor.premi(tasto::decodifica(caso.tasti[k]), schermo),
+                EditorDiRiga::Esito::continua);
+      editor.aggiorna(schermo);
+    }
+    terminale.scrivi(comeSulTerminale(schermo));
+    EXPECT_EQ(terminale.testo(), caso.schermo);
+    EXPECT_EQ((Punto{terminale.rigaDelCursore(), terminale.colonnaDelCursore()}), caso.cursore);
+    EXPECT_EQ(terminale.righeScorse(), scorse) << "rows pushed off the screen";
+  }
+}
+
+// A mark typed after the cursor moved is written right after its letter,
+// which is written again with it: a terminal joins a mark only to the
+// letter it has just written. What the editor wrote holds the two together.
+TEST(Editore, UnSegnoSiScriveSubitoDopoLaSuaLettera) {
+  const std::string acuto = "\xcc\x81";
+  const std::string tonoThai = "\xe0\xb9\x88";
+  const std::string qamats = "\xd6\xb8";
+  const struct {
+    const char* nome;
+    std::size_t colonne;
+    std::vector<std::string> tasti;  // before the mark
+    std::string segno;
+    std::string lettera;  // the mark joins it
+  } casi[] = {
+      {"dopo sinistra e destra", 80, unisci({lettere("abc"), {kSinistra, kDestra}}), acuto, "c"},
+      {"senza spostamenti", 80, lettere("abc"), acuto, "c"},
+      {"dopo Home e Fine", 80, unisci({lettere("abc"), {"\x01", "\x05"}}), acuto, "c"},
+      {"una lettera thai", 80, unisci({lettere("\xe0\xb8\x81"), {kSinistra, kDestra}}), tonoThai,
+       "\xe0\xb8\x81"},
+      {"un punto ebraico", 80, unisci({lettere("\xd7\xa9"), {kSinistra, kDestra}}), qamats,
+       "\xd7\xa9"},
+      {"sulla seconda riga", 20, unisci({lettere("ABCDEFG"), {kSinistra, kDestra}}), acuto, "G"},
+      {"alla fine di una riga piena", 20, unisci({lettere("ABCDE"), {kSinistra, kDestra}}), acuto,
+       "E"},
+  };
+  for (const auto& caso : casi) {
+    SCOPED_TRACE(caso.nome);
+    EditorDiRiga editor;
+    std::string schermo;
+    editor.inizia("\tnome : ", {caso.colonne, 24}, schermo);
+    for (const std::string& t : caso.tasti) {
+      static_cast<void>(editor.premi(tasto::decodifica(t), schermo));
+      editor.aggiorna(schermo);
+    }
+    static_cast<void>(editor.premi(tasto::decodifica(caso.segno), schermo));
+    editor.aggiorna(schermo);
+    EXPECT_NE(schermo.find(caso.lettera + caso.segno), std::string::npos) << schermo;
+  }
+}
+
 TEST(Editore, IlTestoIncollatoEntraComeLettere) {
   EditorDiRiga editor;
   std::string schermo;
-  editor.inizia("\tnome : ", 80, schermo);
+  editor.inizia("\tnome : ", {80, 24}, schermo);
   editor.incolla("Ann");
   // Control bytes and stray bytes never enter the line; tabs are spaces.
   editor.incolla("a\tB\x1b[31m\x07\xff");

@@ -9,7 +9,9 @@
 #include <string>
 #include <vector>
 
+#include "attesi.h"
 #include "copione.h"
+#include "e2e/schermo.h"
 #include "tasti_terminfo.h"
 #include "terminale/politica.h"
 #include "terminale/schermata.h"
@@ -23,8 +25,8 @@ using terminale::Politica;
 
 // What the program asks of the policy, and what it must get.
 struct Chiamata {
-  enum class Tipo { tasto, riga, fineIngresso, guasto } tipo;
-  std::string atteso;  // the key's character, or the line without its LF
+  enum class Tipo { tasto, riga, fineIngresso, guasto, stampa } tipo;
+  std::string atteso;  // the key's character, the line without its LF, or what is printed
 };
 Chiamata tasto(char c) { return {Chiamata::Tipo::tasto, std::string(1, c)}; }
 Chiamata nessunaScelta() {
@@ -34,6 +36,8 @@ Chiamata riga(std::string testo) { return {Chiamata::Tipo::riga, std::move(testo
 Chiamata fineIngresso() { return {Chiamata::Tipo::fineIngresso, {}}; }
 // The script has run out while the policy waits: nothing else was there.
 Chiamata finito() { return {Chiamata::Tipo::guasto, {}}; }
+// Standard output's text, flushed.
+Chiamata stampa(std::string testo) { return {Chiamata::Tipo::stampa, std::move(testo)}; }
 
 struct Caso {
   std::string nome;
@@ -46,6 +50,10 @@ struct Caso {
   std::string scritto{};       // what the terminal must have been sent, at the end
   int schermiRidisegnati = 0;  // how often the whole screen was drawn again
   bool soloScritto = false;    // the terminal was sent `scritto` and nothing else
+  // What each question prints before it reads its line.
+  std::string prompt = "\tnome : ";
+  // What the terminal shows at the end (24 rows), when not empty.
+  std::string schermata{};
 };
 
 // Each question's prompt, as standard output writes it.
@@ -77,14 +85,17 @@ void verifica(const std::vector<Caso>& casi) {
           case Chiamata::Tipo::tasto:
             EXPECT_EQ(std::string(1, politica.attendiTasto()), chiamata.atteso);
             break;
+          case Chiamata::Tipo::stampa:
+            politica.scriviUscita(chiamata.atteso);
+            break;
           case Chiamata::Tipo::riga:
-            politica.scriviUscita(kPrompt);
+            politica.scriviUscita(caso.prompt);
             letta = politica.leggiRiga();
             ASSERT_TRUE(letta);
             EXPECT_EQ(*letta, chiamata.atteso);
             break;
           case Chiamata::Tipo::fineIngresso:
-            politica.scriviUscita(kPrompt);
+            politica.scriviUscita(caso.prompt);
             letta = politica.leggiRiga();
             EXPECT_FALSE(letta) << *letta;
             break;
@@ -104,6 +115,11 @@ void verifica(const std::vector<Caso>& casi) {
       ++ridisegnati;
     }
     EXPECT_EQ(ridisegnati, caso.schermiRidisegnati) << terminale;
+    if (!caso.schermata.empty()) {
+      Schermo visto(static_cast<std::size_t>(caso.colonne), 24);
+      visto.scrivi(comeSulTerminale(terminale));
+      EXPECT_EQ(visto.testo(), caso.schermata) << terminale;
+    }
     if (caso.soloScritto) {
       EXPECT_EQ(terminale, caso.scritto);
     } else if (!caso.scritto.empty()) {
@@ -219,19 +235,74 @@ TEST(Politica, IlSegnoDiFineDivisoOvunque) {
   verifica(casi);
 }
 
-// The record of the screen: from its last clearing, known again after a
-// screen too long to keep.
-TEST(Schermata, DallUltimaPulitura) {
+// The record of the screen: from its last clearing, and no more than a
+// few screens, however much was shown: the last lines, a long one by its
+// tail, cut where a letter starts.
+TEST(Schermata, DallUltimaPulituraQuantoLoSchermoMostra) {
   const std::string pulisci(terminale::kSequenzaPulisci);
-  terminale::Schermata schermata;
-  schermata.scritto(pulisci + "a" + pulisci + "b");
-  EXPECT_TRUE(schermata.nota());
-  EXPECT_EQ(schermata.testo(), pulisci + "b");
-  schermata.scritto(std::string(terminale::Schermata::kMassimo, 'x'));
-  EXPECT_FALSE(schermata.nota());
-  schermata.scritto(pulisci + "menu");
-  EXPECT_TRUE(schermata.nota());
-  EXPECT_EQ(schermata.testo(), pulisci + "menu");
+  const terminale::Misura misura{10, 3};
+  std::string molteRighe;
+  for (int i = 0; i < 100000; ++i) {
+    molteRighe += 'r';
+    molteRighe += std::to_string(i);
+    molteRighe += '\n';
+  }
+  const std::string lunga(1 << 20, 'x');
+  const std::string kTenuta(4096, 'x');  // what a line of a 10x3 screen keeps
+  const struct {
+    const char* nome;
+    std::vector<std::string> scritti;
+    std::string risposta;  // given after them, when not empty
+    std::string inizio;    // what draws the screen again starts with it
+    std::string fine;      // and ends with it
+  } casi[] = {
+      {"dall'ultima pulitura", {pulisci + "a" + pulisci + "b"}, "", pulisci + "b", "b"},
+      {"una pulitura a meta' di una scrittura",
+       {"a\nb", "c" + pulisci + "d\ne"},
+       "",
+       pulisci + "d\ne",
+       "e"},
+      {"molte righe: le ultime",
+       {pulisci + molteRighe.substr(0, 500000), molteRighe.substr(500000) + "p"},
+       "",
+       pulisci + "r99995\nr99996\nr99997\nr99998\nr99999\np",
+       "p"},
+      {"una riga lunghissima: la sua coda",
+       {pulisci + "a\n" + lunga + "\np"},
+       "",
+       pulisci + kTenuta + "\np",
+       "p"},
+      {"una risposta lunghissima: la sua coda",
+       {pulisci + "\tnome : "},
+       "z" + lunga,
+       pulisci + "\tnome : " + kTenuta + "\n",
+       "\n"},
+      {"tagliata dove comincia una lettera",
+       {pulisci + "\tnome : "},
+       "\xc3\xa8" + std::string(4095, 'y'),
+       pulisci + "\tnome : " + std::string(4095, 'y') + "\n",
+       "\n"},
+  };
+  for (const auto& caso : casi) {
+    SCOPED_TRACE(caso.nome);
+    terminale::Schermata schermata;
+    for (const std::string& scritto : caso.scritti) {
+      schermata.scritto(scritto, misura);
+    }
+    if (!caso.risposta.empty()) {
+      schermata.risposta({caso.risposta}, misura);
+    }
+    EXPECT_TRUE(schermata.nota());
+    const std::string testo = schermata.testo();
+    EXPECT_TRUE(testo.starts_with(caso.inizio)) << testo.substr(0, 100);
+    EXPECT_TRUE(testo.ends_with(caso.fine))
+        << testo.substr(testo.size() - std::min<std::size_t>(testo.size(), 100));
+    EXPECT_LE(testo.size(), 32 * kTenuta.size());
+  }
+  terminale::Schermata senzaPulitura;
+  senzaPulitura.scritto("menu\n\tnome : ", misura);
+  EXPECT_FALSE(senzaPulitura.nota());
+  EXPECT_EQ(senzaPulitura.rigaCorrente(), "\tnome : ");
 }
 
 TEST(Politica, EscDaSoloERestoDellaSuaSequenza) {
@@ -401,7 +472,7 @@ TEST(Politica, UnaDomandaLeggeERiprende) {
       {.nome = "Ctrl-U e Ctrl-D insieme: la riga si vede vuota, poi la fine",
        .copione = {byte("Anna"), byte("\x15\x04")},
        .chiamate = {fineIngresso()},
-       .scritto = kPrompt + "Anna\x1b[4D\x1b[J",
+       .scritto = kPrompt + "Anna\x1b[4D\x1b[K",
        .soloScritto = true},
   });
 }
@@ -622,7 +693,49 @@ TEST(Politica, RipresoORidimensionatoDisegnaDiNuovo) {
        .copione = {byte("Anna Bianchi"), ripresaIntatta(), byte("\r")},
        .chiamate = {riga("Anna Bianchi")},
        .colonne = 10,
-       .scritto = "\x1b[2A\r\x1b[J\tnome : "},
+       .scritto = "\x1b[2A\r\x1b[J\tno\nme : Anna \nBianchi"},
+  });
+}
+
+// What is drawn again is drawn where it stood, once, and only when
+// something took it from the screen.
+TEST(Politica, SiRidisegnaAlSuoPostoUnaVolta) {
+  const std::string avviso = "\n\n\tAggiungere prima il manager!!\n";
+  verifica({
+      {.nome = "fermato senza che nessuno tocchi il terminale, al menu: nulla si scrive",
+       .copione = {ripresaIntatta(), byte("3")},
+       .chiamate = {tasto('3'), finito()},
+       .schermoNoto = true,
+       .scritto = kSchermata,
+       .soloScritto = true},
+      {.nome = "fermato senza che nessuno tocchi il terminale, a una pausa: nulla si scrive",
+       .copione = {byte("2"), quiete(100), ripresaIntatta(), byte("x")},
+       .chiamate = {tasto('2'), stampa(avviso), tasto('x'), finito()},
+       .schermoNoto = true,
+       .scritto = kSchermata + avviso,
+       .soloScritto = true},
+      {.nome = "un testo stampato quando lo schermo e' da ridisegnare si scrive una volta",
+       .copione = {byte("2"), ripresa(), quiete(100), byte("x")},
+       .chiamate = {tasto('2'), stampa(avviso), tasto('x'), finito()},
+       .schermoNoto = true,
+       .scritto = kSchermata + kSchermata + avviso,
+       .schermiRidisegnati = 1,
+       .soloScritto = true},
+      {.nome = "una domanda che riempie la sua riga, fermata senza che nessuno la tocchi",
+       .copione = {byte("abc"), ripresaIntatta(), byte("\r")},
+       .chiamate = {riga("abc")},
+       .colonne = 15,
+       .schermata = "        nome :\nabc"},
+      {.nome = "una risposta a capo, la finestra ridimensionata e lo schermo ignoto: su se stessa",
+       .copione = {byte("ABCDEFGHIJ"), finestra(), quiete(150), byte("\r")},
+       .chiamate = {riga("ABCDEFGHIJ")},
+       .colonne = 20,
+       .schermata = "        nome : ABCDE\nFGHIJ"},
+      {.nome = "una domanda scritta con la sua intestazione: di nuovo la sua riga soltanto",
+       .copione = {byte("Anna"), ripresaIntatta(), byte("\r")},
+       .chiamate = {riga("Anna")},
+       .prompt = "\n\tInserimento dati personali : \n\n\tnome : ",
+       .schermata = "\n        Inserimento dati personali :\n\n        nome : Anna"},
   });
 }
 

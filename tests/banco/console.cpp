@@ -99,6 +99,7 @@ terminale::Politica politicaSu(Console& console, std::size_t& scritti) {
               },
           .leggiIngresso = [](char* /*dove*/, std::size_t /*quanti*/) -> std::size_t { return 0; },
           .colonne = [] { return std::size_t{80}; },
+          .righe = [] { return std::size_t{24}; },
           .ingressoDalTerminale = true,
           .uscitaSulTerminale = true,
       },

@@ -15,6 +15,13 @@ takes the first six lines; the figure is the time from the paste's first
 byte until the menu is back. Peak memory is the program's maximum resident
 set size.
 
+Where the paste goes: at a question, "z", then nothing, one Left or Home,
+then MEGABYTE megabytes of one word pasted (marked) in pieces of 4 KB, then
+Enter; the figures are the processor time and the bytes the program wrote
+on the terminal, which should be about the size of the paste wherever it
+goes: what comes after the cursor is drawn a screenful at a time, never
+again whole for each piece.
+
 And one letter that grows: at a question, "e" followed by MEGABYTE
 megabytes of combining acute accents, pasted (marked) in pieces of 4 KB as
 a terminal hands a long paste over; the figures are the processor time and
@@ -129,6 +136,22 @@ def al_menu(programma, byte, segnato):
     return misure
 
 
+def dove_si_incolla(programma, byte, prima):
+    p = Personale(programma)
+    os.write(p.fd, b"1")
+    p.attendi(b"nome : ")
+    os.write(p.fd, b"z" + prima)
+    p.attendi(b"z")
+    p.scritti = 0
+    p.scrivi(INIZIO + b"x" * byte + FINE + b"\r", pezzo=4096)
+    p.attendi(b"Riprova!!")  # one word of more than 30 bytes: asked again
+    misure = p.cpu_s(), p.scritti
+    os.write(p.fd, b"\x04")
+    p.attendi(MENU)
+    p.esci()
+    return misure
+
+
 def lettera_con_segni(programma, byte):
     p = Personale(programma)
     os.write(p.fd, b"1")
@@ -162,6 +185,13 @@ def main():
             secondi, cpu, memoria = prova(programma, mb << 20, segnato)
             print(f"{nome:28} {mb:>4} {secondi:>9.2f} {cpu:>7.2f} {memoria / 1024:>9.1f}",
                   flush=True)
+    print()
+    print(f"{'dove si incolla':28} {'MB':>4} {'CPU s':>7} {'scritti MB':>10}")
+    for nome, prima in [("alla fine", b""), ("dopo una freccia a sinistra", b"\x1b[D"),
+                        ("a Home", b"\x1b[H")]:
+        for mb in megabyte:
+            cpu, scritti = dove_si_incolla(programma, mb << 20, prima)
+            print(f"{nome:28} {mb:>4} {cpu:>7.2f} {scritti / (1 << 20):>10.1f}", flush=True)
     print()
     print(f"{'una lettera che cresce':28} {'MB':>4} {'CPU s':>7} {'scritti MB':>10} {'picco MB':>9}")
     for mb in megabyte:

@@ -222,6 +222,16 @@ std::size_t Schermo::colonnaDelCursore() const {
 #endif
 }
 
+std::size_t Schermo::rigaDelCursore() const {
+#ifdef PERSONALE_VTERM
+  VTermPos cursore{};
+  vterm_state_get_cursorpos(vterm_obtain_state(vterm), &cursore);
+  return static_cast<std::size_t>(cursore.row);
+#else
+  return riga;
+#endif
+}
+
 std::string espandi(std::string_view testo) {
   Schermo schermo(80, 200);
   schermo.scrivi(comeSulTerminale(testo));

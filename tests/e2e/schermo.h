@@ -33,8 +33,9 @@ class Schermo {
   // empty lines dropped.
   std::string testo() const;
 
-  // The column the cursor stands at, from 0.
+  // The column and the row the cursor stands at, from 0.
   std::size_t colonnaDelCursore() const;
+  std::size_t rigaDelCursore() const;
 
   // How many rows have left the screen at its top.
   [[nodiscard]] std::size_t righeScorse() const { return scorse; }

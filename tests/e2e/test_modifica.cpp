@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <csignal>
 #include <string>
 #include <vector>
 
@@ -129,6 +130,52 @@ TEST(Modifica, UnaFinestraRidimensionataAlMenuEAllaPausaSiRidisegna) {
     s.premi("e");
     EXPECT_TRUE(uscitoCon(s.attendiFine(), 0));
   }
+}
+
+// A line taller than the window: Home shows the question and the line's
+// first rows where they are on the screen, with the cursor on the first
+// letter, and a letter typed there pushes nothing off the screen.
+TEST(Modifica, UnaRigaPiuAltaDellaFinestraSiModificaDoveSiVede) {
+  std::string lettere;
+  while (lettere.size() < 150) {
+    lettere += "ABCDEFGHIJKLMNOPQRSTUVWXYZ";
+  }
+  lettere.resize(150);
+  const auto righe = [](const std::string& riga) {
+    // The question takes 15 of the 20 columns of the first row.
+    std::string testo = "        nome : " + riga.substr(0, 5);
+    for (std::size_t da = 5; da < 5 + 5 * 20; da += 20) {
+      testo += '\n';
+      testo += riga.substr(da, 20);
+    }
+    return testo;
+  };
+  Sessione s;
+  s.attendi(kMenu);
+  s.ridimensiona(20, 6);
+  s.attendi(kPulisci);
+  s.premi("1");
+  s.attendi("\tnome : ");
+  s.digita(lettere);
+  s.attendi(lettere.substr(140));
+  s.digita("\x1b[H");
+  s.attendi("\tnome : ABCDE");
+  Schermo visto(20, 6);
+  visto.scrivi(s.uscita());
+  EXPECT_EQ(visto.testo(), righe(lettere));
+  EXPECT_EQ(visto.rigaDelCursore(), 0U);
+  EXPECT_EQ(visto.colonnaDelCursore(), 15U);
+  const std::size_t scorse = visto.righeScorse();
+  const std::size_t finora = s.uscita().size();
+  s.digita("X");
+  s.attendi("XABCD");
+  visto.scrivi(s.uscita().substr(finora));
+  EXPECT_EQ(visto.testo(), righe(std::string(1, 'X').append(lettere)));
+  EXPECT_EQ(visto.righeScorse(), scorse) << "rows pushed off the screen by one letter";
+  s.digita("\r");
+  s.attendi("\tnome : ");
+  s.digita("\x03");
+  EXPECT_TRUE(uccisoDa(s.attendiFine(), SIGINT));
 }
 
 }  // namespace

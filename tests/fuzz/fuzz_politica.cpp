@@ -8,10 +8,11 @@
 // holds lowercase letters, the keys never); every line the editor gives is
 // printable UTF-8 and, where a terminal emulator renders the screen, is
 // what the editor's output drew: the same screen as the question and the
-// line written out plainly; where every call is a question, every line is
-// the one a plain model of the input gives (modello.h); the reads, clock
-// readings and bytes written stay within a fixed amount per byte of input;
-// no crash, no undefined behaviour (the fuzz build runs the sanitizers).
+// line written out plainly, on a screen as tall as most lines need or a
+// few rows tall, where a taller line shows its last rows; where every call is a question, every
+// line is the one a plain model of the input gives (modello.h); the reads, clock readings and bytes
+// written stay within a fixed amount per byte of input; no crash, no undefined behaviour (the fuzz
+// build runs the sanitizers).
 
 #include <algorithm>
 #include <array>
@@ -206,48 +207,50 @@ bool stampabile(std::string_view riga) {
 }
 
 #ifdef PERSONALE_VTERM
-// The screen the policy writes on, a shell's doing at a stop included, and
-// what a line ends up as when written out plainly after its prompt.
+// The screen the policy writes on, `righe` rows tall, a shell's doing at a
+// stop included, and what a line ends up as when written out plainly after
+// its prompt on a screen tall enough for all of it.
 class Confronto {
  public:
-  static constexpr std::size_t kRighe = 60;
-  explicit Confronto(std::size_t colonne_) : colonne(colonne_) {}
+  // Lines that take more rows than this written out plainly are not judged.
+  static constexpr std::size_t kRigheSemplici = 256;
+  Confronto(std::size_t colonne_, std::size_t righe_) : colonne(colonne_), righe(righe_) {}
 
   void scrivi(std::string_view byte) {
     if (giudicato()) {
       schermo->scrivi(comeSulTerminale(byte));
       comeLoDisegna = comeLoDisegna && comeLoDisegnaIlTerminale(byte);
-      // A line taller than the screen pushes its first rows out of it: no
-      // terminal lets them be drawn again.
-      scorso = scorso || schermo->righeScorse() > 0;
     }
   }
   // A question starts on a screen of its own: what is checked is its line.
   void domanda() {
-    schermo = std::make_unique<Schermo>(colonne, kRighe);
+    schermo = std::make_unique<Schermo>(colonne, righe);
     comeLoDisegna = true;
-    scorso = false;
   }
   // The shell, at a stop, took the terminal: here it cleared the screen.
   void shell() { schermo->scrivi("\x1b[H\x1b[2J"); }
-  // The screen shows `prompt` and `riga` (without its line end) as written
-  // out plainly, "^Z" after it where Ctrl-Z ended input; lines too tall for
-  // the screen are not judged.
-  [[nodiscard]] bool mostra(std::string_view prompt, std::string_view riga, bool ctrlZ) const {
-    if (!giudicato()) {
-      return true;
-    }
-    if (!comeLoDisegna || scorso) {
-      return true;  // a letter drawn that the emulator gives another width, or scrolled away
+  // The screen shows the last rows of `prompt` and `riga` (without its
+  // line end) as written out plainly, "^Z" after it where Ctrl-Z ended
+  // input, then the line end, as many as it holds: a line taller than the
+  // screen is seen by its window, which the line's end leaves at its last
+  // rows. Without a line (input has ended), the prompt alone.
+  [[nodiscard]] bool mostra(std::string_view prompt, const std::string* riga, bool ctrlZ) const {
+    if (!giudicato() || !comeLoDisegna) {
+      return true;  // a letter drawn that the emulator gives another width
     }
     const std::string visto = schermo->testo();
     for (const std::string_view segno : {std::string_view(), std::string_view(ctrlZ ? "^Z" : "")}) {
-      Schermo semplice(colonne, kRighe);
-      semplice.scrivi(
-          comeSulTerminale(std::string(prompt) + std::string(riga) + std::string(segno) + "\n"));
-      const std::string atteso = semplice.testo();
-      if (std::count(atteso.begin(), atteso.end(), '\n') + 2 >= static_cast<long>(kRighe) ||
-          visto == atteso) {
+      Schermo semplice(colonne, kRigheSemplici);
+      semplice.scrivi(comeSulTerminale(std::string(prompt) +
+                                       (riga == nullptr ? "" : *riga + std::string(segno) + "\n")));
+      std::size_t altezza = semplice.rigaDelCursore() + 1;
+      if (riga == nullptr) {
+        // A question that fills its last row leaves the cursor on the next.
+        Schermo unaInPiu(colonne, kRigheSemplici);
+        unaInPiu.scrivi(comeSulTerminale(std::string(prompt) + "x"));
+        altezza = unaInPiu.rigaDelCursore() + 1;
+      }
+      if (altezza + 1 >= kRigheSemplici || visto == ultimeRighe(semplice.testo(), altezza)) {
         return true;
       }
     }
@@ -257,6 +260,17 @@ class Confronto {
  private:
   // Where a wide letter cannot fit, terminals differ (libvterm fails).
   [[nodiscard]] bool giudicato() const { return colonne >= 2; }
+  // The last rows of a screen's `testo` whose rows up to the cursor's are
+  // `altezza`, as many as this screen holds.
+  [[nodiscard]] std::string ultimeRighe(const std::string& testo, std::size_t altezza) const {
+    std::size_t da = 0;
+    for (std::size_t salta = altezza > righe ? altezza - righe : 0;
+         salta > 0 && da != std::string::npos; --salta) {
+      da = testo.find('\n', da);
+      da = da == std::string::npos ? da : da + 1;
+    }
+    return da == std::string::npos ? std::string() : testo.substr(da);
+  }
   // Whether the emulator gives every character of `scritto` the width the
   // program's own tables (newer Unicode, as a current terminal) do.
   [[nodiscard]] static bool comeLoDisegnaIlTerminale(std::string_view scritto) {
@@ -282,22 +296,21 @@ class Confronto {
   }
 
   std::size_t colonne;
+  std::size_t righe;
   // Every letter drawn since the question has the emulator's width: even a
   // letter deleted since has moved what came after it.
   bool comeLoDisegna = true;
-  // The screen has reached its last row since the question.
-  bool scorso = false;
-  std::unique_ptr<Schermo> schermo = std::make_unique<Schermo>(colonne, kRighe);
+  std::unique_ptr<Schermo> schermo = std::make_unique<Schermo>(colonne, righe);
 };
 #else
 // Without a terminal emulator no screen is judged.
 class Confronto {
  public:
-  explicit Confronto(std::size_t /*colonne*/) {}
+  Confronto(std::size_t /*colonne*/, std::size_t /*righe*/) {}
   void scrivi(std::string_view /*byte*/) {}
   void domanda() {}
   void shell() {}
-  [[nodiscard]] bool mostra(std::string_view /*prompt*/, std::string_view /*riga*/,
+  [[nodiscard]] bool mostra(std::string_view /*prompt*/, const std::string* /*riga*/,
                             bool /*ctrlZ*/) const {
     return true;
   }
@@ -332,6 +345,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* dati, std::size_t quan
   // again whole after a stop or a resize; or none.
   const bool schermoNoto = (dati[1] & 0x80) != 0;
   const bool console = (dati[2] & 1) != 0;  // the Windows console's key events
+  // A screen as tall as most lines need, or one a few rows tall, which
+  // long lines overflow.
+  const std::size_t righe = ((dati[2] >> 1) & 7) == 0 ? 60 : ((dati[2] >> 1) & 7) + 1;
   std::vector<Unita> attesi;
   std::vector<Passo> passi = copioneDa(dati + 3, quanti - 3, console, attesi);
   // Where every call is a question, each line is held against the model.
@@ -344,14 +360,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* dati, std::size_t quan
   Lavoro lavoro;
   lavoro.unita = quanti + passi.size();
   Copione copione(std::move(passi));
-  Confronto confronto(colonne == 0 ? terminale::kColonneSenzaMisura : colonne);
+  Confronto confronto(colonne == 0 ? terminale::kColonneSenzaMisura : colonne, righe);
   terminale::Piattaforma piattaforma = piattaformaDi(
       copione,
       [&](std::string_view byte) {
         lavoro.scritti += byte.size();
         confronto.scrivi(byte);
       },
-      [colonne] { return colonne; });
+      [colonne] { return colonne; }, [righe] { return righe; });
   piattaforma.leggiTastiera = [&](terminale::Arrivo& a, terminale::Orologio::time_point entro) {
     ++lavoro.richieste;
     const std::size_t prima = a.byte.size() + a.tasti.size();
@@ -393,7 +409,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* dati, std::size_t quan
         }
         ++domande;
         if (!riga) {
-          if (!confronto.mostra(kPrompt, "", ctrlZ)) {
+          if (!confronto.mostra(kPrompt, nullptr, ctrlZ)) {
             std::abort();  // input ended, and the screen shows a line
           }
           if (chiamate == 0) {
@@ -401,7 +417,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* dati, std::size_t quan
           }
         } else if (!stampabile(*riga)) {
           std::abort();  // the line holds what the screen cannot show
-        } else if (!confronto.mostra(kPrompt, *riga, ctrlZ)) {
+        } else if (!confronto.mostra(kPrompt, riga.get(), ctrlZ)) {
           std::abort();  // the screen shows another line than the one kept
         }
       }
