@@ -40,9 +40,11 @@ class Ingresso {
 
   struct Pezzo {
     bool incollato = false;   // pasted text, not a key
-    std::string byte;         // the text, or the key's bytes from a terminal
+    std::string byte;         // the text, or the key's bytes from a terminal (see tasto::Cornice)
     tasto::Tasto tasto;       // the key, decoded once
     bool restoDiEsc = false;  // the rest of a sequence whose Esc came alone
+    // A terminal's report (see chiesta()): no key, no text.
+    std::optional<tasto::Risposta> risposta{};
   };
 
   Ingresso(Lettore leggiTastiera_, Adesso adesso_)
@@ -67,6 +69,16 @@ class Ingresso {
   // was, but the bytes a paste holds back for its next piece.
   [[nodiscard]] bool vuoto() const;
 
+  // The terminal was asked for a report of this kind (ESC [ 6 n for where
+  // the cursor is, ESC [ ? mode $ p for a mode). Until it comes, the next
+  // sequence of its shape is handed out as that report (Pezzo::risposta),
+  // never as a key: so is a key of the same shape meanwhile, such as
+  // xterm's Shift+F3, ESC [ 1 ; 2 R. With no cursor report asked for, that
+  // shape is the key. A mode report is never a key, asked for or not.
+  void chiesta(tasto::Risposta::Tipo tipo);
+  // How many reports of this kind were asked for and have not come.
+  [[nodiscard]] int inAttesa(tasto::Risposta::Tipo tipo) const;
+
  private:
   // Reads more; false when the time ran out, or at a wake-up that ends the
   // wait.
@@ -76,6 +88,8 @@ class Ingresso {
     return std::string_view(arrivo.byte).substr(dato);
   }
   void consuma(std::size_t n) { dato += n; }
+  // Puts bytes back before those not yet handed out, to be read first.
+  void restituisci(std::string_view byte);
   // Inside a paste, in the bytes at hand: how many are its text now (what
   // could begin the end marker, or end in a cut letter, waits), and
   // whether its end marker follows them.
@@ -101,6 +115,9 @@ class Ingresso {
   std::optional<Orologio::time_point> escFinoA;
   // When the bytes of the paste under way last came.
   Orologio::time_point incollatoUltimo{};
+  // Reports asked for and still to come.
+  int attesePosizione = 0;
+  int atteseModo = 0;
 };
 
 }  // namespace terminale
