@@ -245,9 +245,10 @@ Cornice::Esito Cornice::prendi(char c) {
       avanzo_ = kInizioIncolla;
     }
   }
-  // What a person types as one key is bounded; a reply is not.
-  const bool senzaLimite =
-      stato == Stato::csi || stato == Stato::stringa || stato == Stato::escInStringa;
+  // What a person types as one key is bounded; a reply is not (nor the
+  // Linux console's ESC [ [ and a byte, which a CSI begins).
+  const bool senzaLimite = stato == Stato::csi || stato == Stato::console ||
+                           stato == Stato::stringa || stato == Stato::escInStringa;
   if (esito == Esito::continua && !senzaLimite && totale >= kLunghezzaMassima) {
     esito = Esito::fine;
   }
