@@ -1,9 +1,13 @@
-// The keyboard's bytes cut into what they mean: key presses, and text that
-// the terminal marked as pasted (bracketed paste).
+// The keyboard's bytes cut into what they mean: key presses, text that the
+// terminal marked as pasted (bracketed paste), and the reports the program
+// asked the terminal for.
 //
 // A key may send several bytes (an escape sequence, a UTF-8 letter), and a
 // slow link may deliver them apart: the bytes of one key may come up to half
-// a second apart. A lone Esc is a key of its own once 50 ms pass without
+// a second apart. Where a key ends is decided byte by byte as its bytes
+// come (tasto::Cornice), and each byte is dropped once taken: a terminal's
+// reply of any length, in any number of reads, is one key, never held
+// whole. A lone Esc is a key of its own once 50 ms pass without
 // another byte; what follows it within half a second is the rest of its
 // sequence, delivered as one key marked `restoDiEsc`. A paste ends with its
 // end marker, or after half a second of quiet without it. A wake-up (the
