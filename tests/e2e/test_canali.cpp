@@ -154,7 +154,7 @@ TEST(Canali, UnIncollatoEParoleDovunqueArrivi) {
     }
     s.attendi(kPulisci + kMenu);
     // Each pasted answer is shown after its question, as if typed then.
-    if (caso.impiegati > 0) {
+    if (caso.testo.starts_with("Anna\r")) {
       EXPECT_NE(s.uscita().find(comeSulTerminale("\tnome : Anna\n\tcognome : Bianchi\n")),
                 std::string::npos);
     }
