@@ -157,18 +157,7 @@ Ingresso::Pezzo Ingresso::staccaTasto() {
   // The key's bytes are taken as they come and dropped once taken: a
   // reply of any length costs no memory.
   tasto::Cornice cornice;
-  for (;;) {
-    const std::string_view resto = daDare();
-    std::size_t presi = 0;
-    tasto::Cornice::Esito esito = tasto::Cornice::Esito::continua;
-    while (presi < resto.size() && esito == tasto::Cornice::Esito::continua) {
-      esito = cornice.prendi(resto[presi]);
-      presi += esito == tasto::Cornice::Esito::prima ? 0 : 1;
-    }
-    consuma(presi);
-    if (esito != tasto::Cornice::Esito::continua) {
-      break;
-    }
+  while (!incornicia(cornice)) {
     // Only a lone Esc may be a key by itself; the lead byte of a letter
     // waits for the rest as long as any key's bytes. A control string comes
     // in one burst, as a terminal writes a reply: a pause ends it (an Alt
@@ -194,6 +183,18 @@ Ingresso::Pezzo Ingresso::staccaTasto() {
     }
   }
   return pezzo;
+}
+
+bool Ingresso::incornicia(tasto::Cornice& cornice) {
+  const std::string_view resto = daDare();
+  std::size_t presi = 0;
+  tasto::Cornice::Esito esito = tasto::Cornice::Esito::continua;
+  while (presi < resto.size() && esito == tasto::Cornice::Esito::continua) {
+    esito = cornice.prendi(resto[presi]);
+    presi += esito == tasto::Cornice::Esito::prima ? 0 : 1;
+  }
+  consuma(presi);
+  return esito != tasto::Cornice::Esito::continua;
 }
 
 void Ingresso::restituisci(std::string_view byte) {

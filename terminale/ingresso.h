@@ -109,6 +109,9 @@ class Ingresso {
   // The next key press in the bytes at hand, which are not empty; reads on
   // while its bytes come in time.
   Pezzo staccaTasto();
+  // Gives the bytes at hand to the key under way, and drops those it
+  // takes; true once it has ended.
+  bool incornicia(tasto::Cornice& cornice);
 
   Lettore leggiTastiera;
   Adesso adesso;

@@ -183,16 +183,20 @@ Ridisegno prendi() {
 
 void rilascia() noexcept { rimetti(); }
 
+// How long a wait until `entro` is, for the console's waits.
+DWORD millisecondiFino(Orologio::time_point entro) {
+  if (entro == kSenzaLimite) {
+    return INFINITE;
+  }
+  const auto ms = std::chrono::ceil<std::chrono::milliseconds>(entro - Orologio::now()).count();
+  return ms <= 0 ? 0 : static_cast<DWORD>(std::min<long long>(ms, INFINITE - 1));
+}
+
 Lettura leggiTastiera(Arrivo& arrivo, Orologio::time_point entro) {
   prendiSeServe();
   for (;;) {
-    DWORD attesa = INFINITE;
-    if (entro != kSenzaLimite) {
-      const auto ms = std::chrono::ceil<std::chrono::milliseconds>(entro - Orologio::now()).count();
-      attesa = ms <= 0 ? 0 : static_cast<DWORD>(std::min<long long>(ms, INFINITE - 1));
-    }
     const std::array<HANDLE, 2> attesi{tastiera, risveglio};
-    const DWORD esito = WaitForMultipleObjects(2, attesi.data(), FALSE, attesa);
+    const DWORD esito = WaitForMultipleObjects(2, attesi.data(), FALSE, millisecondiFino(entro));
     if (esito == WAIT_TIMEOUT) {
       return Lettura::scaduto;
     }
