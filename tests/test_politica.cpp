@@ -414,6 +414,12 @@ TEST(Politica, ITastiCheITerminaliMandano) {
       {"una risposta divisa da una pausa di 60 ms",
        {byte("\x1b]11;rgb:0"), quiete(60), byte("000\x07\r")},
        {riga("000")}},
+      // Terminals reply in 7 bits unless asked otherwise: an 8-bit C1
+      // opener is a byte that is no key, and the reply's text is typed.
+      {"una risposta aperta da un C1 di 8 bit",
+       {byte("\x9d"
+             "0;t\x07\r")},
+       {riga("0;t")}},
       {"una risposta CSI di 35 byte a una domanda",
        {byte("An"), byte("\x1b[?64;1;2;6;9;15;16;17;18;21;22;28c"), byte("na\r")},
        {riga("Anna")}},
