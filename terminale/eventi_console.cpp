@@ -58,9 +58,17 @@ void EventiConsole::carattere(char16_t unita, const EventoConsole& evento,
   }
   altoInSospeso = 0;
   Tasto tasto = daCarattere(codice);
-  // AltGr is Alt and Ctrl together: its character, plainly; a character
-  // made on Alt's release is no Alt + key.
-  tasto.alt = evento.premuto && evento.alt && !evento.ctrl && tasto.tipo != Tipo::altro;
+  if (evento.premuto && evento.ctrl && !evento.alt && tasto.tipo == Tipo::carattere) {
+    // Ctrl with a key that types a character (Ctrl+Space gives a space):
+    // a terminal sends NUL, which does nothing.
+    tasto = daCarattere(0);
+  }
+  // AltGr is Alt and Ctrl together: its character, plainly. Ctrl+Alt with a
+  // letter gives that letter's control, which is Alt + it as a terminal
+  // sends it (Esc then the control). A character made on Alt's release is
+  // no Alt + key.
+  const bool altGr = evento.ctrl && tasto.tipo == Tipo::carattere;
+  tasto.alt = evento.premuto && evento.alt && !altGr && tasto.tipo != Tipo::altro;
   ripeti(tasto, evento.premuto ? evento.ripetizioni : 1, tasti);
 }
 

@@ -35,9 +35,11 @@ class EventiConsole {
  public:
   // Appends the keys of one event: a key pressed, as often as it repeats,
   // or the character that Alt + keypad digits made, which comes when Alt
-  // is released. Releases, modifiers alone and the keypad digits typed
-  // with Alt held are no key. AltGr (Alt and Ctrl together) types its
-  // character plainly.
+  // is released, once. Releases, modifiers alone and the keypad digits
+  // typed with Alt held are no key. AltGr (Alt and Ctrl together) types its
+  // character plainly. A key that a terminal sends as a control byte is
+  // that key, whatever character the event carries: Ctrl+Space is NUL,
+  // Ctrl+Alt+A is Alt + Ctrl-A.
   void traduci(const EventoConsole& evento, std::deque<Tasto>& tasti);
 
  private:

@@ -151,44 +151,72 @@ Ingresso::Pezzo Ingresso::staccaTasto() {
     restoDiEsc = daDare().front() != kEsc && adesso() < *escFinoA;
     escFinoA.reset();
     if (restoDiEsc) {
-      // The Esc goes back before its rest, in the place of a byte handed out.
-      if (dato > 0) {
-        arrivo.byte[--dato] = kEsc;
-      } else {
-        arrivo.byte.insert(arrivo.byte.begin(), kEsc);
-      }
+      restituisci("\x1b");  // the Esc goes back before its rest
     }
   }
-  std::size_t n = tasto::lunghezza(daDare());
-  while (n == 0) {
+  // The key's bytes are taken as they come and dropped once taken: a
+  // reply of any length costs no memory.
+  tasto::Cornice cornice;
+  while (!incornicia(cornice)) {
     // Only a lone Esc may be a key by itself; the lead byte of a letter
     // waits for the rest as long as any key's bytes. A control string comes
     // in one burst, as a terminal writes a reply: a pause ends it (an Alt
     // + key it began with is then that key).
-    const bool soloEsc = daDare() == std::string_view(&kEsc, 1);
-    const int attesaMs =
-        soloEsc || tasto::stringaDiControllo(daDare()) ? kAttesaEscMs : kAttesaSequenzaMs;
+    const int attesaMs = cornice.breve() ? kAttesaEscMs : kAttesaSequenzaMs;
     if (!riempi(adesso() + std::chrono::milliseconds(attesaMs), Sveglia::attende)) {
       // Nothing more in time: what came is the whole key.
-      if (soloEsc) {
+      if (cornice.soloEsc()) {
         escFinoA = adesso() + std::chrono::milliseconds(kAttesaSequenzaMs);
       }
-      n = daDare().size();
       break;
     }
-    n = tasto::lunghezza(daDare());
   }
-  // A paste's start marker is the paste's, never the rest of a key before
-  // it (Esc, Alt + Esc): the key ends where the marker begins.
-  // Only a marker that begins inside the key can cut it.
-  const std::string_view dentro = daDare().substr(0, n + kInizioIncolla.size() - 1);
-  if (const std::size_t marcatore = dentro.find(kInizioIncolla, 1); marcatore < n) {
-    n = marcatore;
+  restituisci(cornice.avanzo());
+  Pezzo pezzo{false, std::string(cornice.byte()), cornice.tasto(), restoDiEsc};
+  if (std::optional<tasto::Risposta> risposta = cornice.risposta()) {
+    int& attese = risposta->tipo == tasto::Risposta::Tipo::posizione ? attesePosizione : atteseModo;
+    // A mode report is never a key; a cursor report only when one is due.
+    if (attese > 0 || risposta->tipo == tasto::Risposta::Tipo::modo) {
+      attese = std::max(attese - 1, 0);
+      pezzo.tasto = {};
+      pezzo.risposta = risposta;
+    }
   }
-  std::string byte(daDare().substr(0, n));
-  consuma(n);
-  const tasto::Tasto decodificato = tasto::decodifica(byte);
-  return Pezzo{false, std::move(byte), decodificato, restoDiEsc};
+  return pezzo;
+}
+
+bool Ingresso::incornicia(tasto::Cornice& cornice) {
+  const std::string_view resto = daDare();
+  std::size_t presi = 0;
+  tasto::Cornice::Esito esito = tasto::Cornice::Esito::continua;
+  while (presi < resto.size() && esito == tasto::Cornice::Esito::continua) {
+    esito = cornice.prendi(resto[presi]);
+    presi += esito == tasto::Cornice::Esito::prima ? 0 : 1;
+  }
+  consuma(presi);
+  return esito != tasto::Cornice::Esito::continua;
+}
+
+void Ingresso::restituisci(std::string_view byte) {
+  if (byte.empty()) {
+    return;
+  }
+  if (dato >= byte.size()) {
+    // In the place of bytes handed out.
+    dato -= byte.size();
+    arrivo.byte.replace(dato, byte.size(), byte);
+  } else {
+    arrivo.byte.replace(0, dato, byte);
+    dato = 0;
+  }
+}
+
+void Ingresso::chiesta(tasto::Risposta::Tipo tipo) {
+  ++(tipo == tasto::Risposta::Tipo::posizione ? attesePosizione : atteseModo);
+}
+
+int Ingresso::inAttesa(tasto::Risposta::Tipo tipo) const {
+  return tipo == tasto::Risposta::Tipo::posizione ? attesePosizione : atteseModo;
 }
 
 }  // namespace terminale

@@ -1,9 +1,13 @@
-// The keyboard's bytes cut into what they mean: key presses, and text that
-// the terminal marked as pasted (bracketed paste).
+// The keyboard's bytes cut into what they mean: key presses, text that the
+// terminal marked as pasted (bracketed paste), and the reports the program
+// asked the terminal for.
 //
 // A key may send several bytes (an escape sequence, a UTF-8 letter), and a
 // slow link may deliver them apart: the bytes of one key may come up to half
-// a second apart. A lone Esc is a key of its own once 50 ms pass without
+// a second apart. Where a key ends is decided byte by byte as its bytes
+// come (tasto::Cornice), and each byte is dropped once taken: a terminal's
+// reply of any length, in any number of reads, is one key, never held
+// whole. A lone Esc is a key of its own once 50 ms pass without
 // another byte; what follows it within half a second is the rest of its
 // sequence, delivered as one key marked `restoDiEsc`. A paste ends with its
 // end marker, or after half a second of quiet without it. A wake-up (the
@@ -40,9 +44,11 @@ class Ingresso {
 
   struct Pezzo {
     bool incollato = false;   // pasted text, not a key
-    std::string byte;         // the text, or the key's bytes from a terminal
+    std::string byte;         // the text, or the key's bytes from a terminal (see tasto::Cornice)
     tasto::Tasto tasto;       // the key, decoded once
     bool restoDiEsc = false;  // the rest of a sequence whose Esc came alone
+    // A terminal's report (see chiesta()): no key, no text.
+    std::optional<tasto::Risposta> risposta{};
   };
 
   Ingresso(Lettore leggiTastiera_, Adesso adesso_)
@@ -67,6 +73,16 @@ class Ingresso {
   // was, but the bytes a paste holds back for its next piece.
   [[nodiscard]] bool vuoto() const;
 
+  // The terminal was asked for a report of this kind (ESC [ 6 n for where
+  // the cursor is, ESC [ ? mode $ p for a mode). Until it comes, the next
+  // sequence of its shape is handed out as that report (Pezzo::risposta),
+  // never as a key: so is a key of the same shape meanwhile, such as
+  // xterm's Shift+F3, ESC [ 1 ; 2 R. With no cursor report asked for, that
+  // shape is the key. A mode report is never a key, asked for or not.
+  void chiesta(tasto::Risposta::Tipo tipo);
+  // How many reports of this kind were asked for and have not come.
+  [[nodiscard]] int inAttesa(tasto::Risposta::Tipo tipo) const;
+
  private:
   // Reads more; false when the time ran out, or at a wake-up that ends the
   // wait.
@@ -76,6 +92,8 @@ class Ingresso {
     return std::string_view(arrivo.byte).substr(dato);
   }
   void consuma(std::size_t n) { dato += n; }
+  // Puts bytes back before those not yet handed out, to be read first.
+  void restituisci(std::string_view byte);
   // Inside a paste, in the bytes at hand: how many are its text now (what
   // could begin the end marker, or end in a cut letter, waits), and
   // whether its end marker follows them.
@@ -91,6 +109,9 @@ class Ingresso {
   // The next key press in the bytes at hand, which are not empty; reads on
   // while its bytes come in time.
   Pezzo staccaTasto();
+  // Gives the bytes at hand to the key under way, and drops those it
+  // takes; true once it has ended.
+  bool incornicia(tasto::Cornice& cornice);
 
   Lettore leggiTastiera;
   Adesso adesso;
@@ -101,6 +122,9 @@ class Ingresso {
   std::optional<Orologio::time_point> escFinoA;
   // When the bytes of the paste under way last came.
   Orologio::time_point incollatoUltimo{};
+  // Reports asked for and still to come.
+  int attesePosizione = 0;
+  int atteseModo = 0;
 };
 
 }  // namespace terminale

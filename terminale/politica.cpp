@@ -150,8 +150,8 @@ char Politica::attendiTasto() {
     prendi();
     ridisegnaAllAttesa();
     std::optional<Ingresso::Pezzo> primo = ingresso.prossimo(scadenza());
-    if (!primo || primo->restoDiEsc) {
-      continue;  // a wait that ended, or the rest of an Esc already taken: no key
+    if (!primo || primo->restoDiEsc || primo->risposta) {
+      continue;  // a wait that ended, the rest of an Esc already taken, a report: no key
     }
     if (primo->incollato) {
       aggiungiParole(primo->byte);
@@ -172,6 +172,9 @@ char Politica::attendiTasto() {
 }
 
 void Politica::accogli(Raffica& raffica, const Ingresso::Pezzo& pezzo) {
+  if (pezzo.risposta) {
+    return;  // no key of the burst
+  }
   if (pezzo.incollato) {
     raffica.conIncollato = true;
     aggiungiParole(pezzo.byte);
@@ -239,7 +242,7 @@ EditorDiRiga::Esito Politica::dallaTastiera(std::string& schermo) {
     mostra(schermo);
   }
   std::optional<Ingresso::Pezzo> pezzo = ingresso.prossimo(scadenza());
-  if (!pezzo) {
+  if (!pezzo || pezzo->risposta) {
     return EditorDiRiga::Esito::continua;
   }
   // A wake-up while the key's bytes came: what it asks for is drawn before

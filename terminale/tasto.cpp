@@ -2,6 +2,7 @@
 
 #include "terminale/tasto.h"
 
+#include <algorithm>
 #include <array>
 #include <optional>
 
@@ -11,77 +12,28 @@ namespace tasto {
 namespace {
 
 constexpr unsigned char kEsc = 0x1b;
+constexpr unsigned char kBel = 0x07;
+constexpr unsigned char kCan = 0x18;
+constexpr unsigned char kSub = 0x1a;
+constexpr std::string_view kSoloEsc = "\x1b";
+constexpr std::string_view kInizioIncolla = "\x1b[200~";
+
+// How many continuation bytes a UTF-8 lead byte announces; 0 for a byte
+// that begins no letter of several bytes.
+std::size_t continuazioni(unsigned char primo) {
+  if (primo >= 0xc2 && primo <= 0xdf) {
+    return 1;
+  }
+  if (primo >= 0xe0 && primo <= 0xef) {
+    return 2;
+  }
+  if (primo >= 0xf0 && primo <= 0xf4) {
+    return 3;
+  }
+  return 0;
+}
 
 unsigned char byteA(std::string_view s, std::size_t i) { return static_cast<unsigned char>(s[i]); }
-
-// Parameter and intermediate bytes, then one final byte: ESC [ 1 5 ~ (F5),
-// ESC [ A (Up), ESC O 2 P (Shift-F1 on some terminals). `inizio` is the
-// index of the first byte after the introducer.
-//
-// rxvt sends Shift with the keys numbered like Delete as ESC [ 3 $: there
-// `$`, an intermediate byte to ECMA-48, ends the key. It does so only right
-// after one number, rxvt's form, in a CSI: elsewhere it stays intermediate,
-// so that a sequence such as a mode report (ESC [ ? 1 ; 2 $ y) still ends
-// at its own final byte and leaves nothing behind to be typed.
-std::size_t sequenzaDiControllo(std::string_view letti, std::size_t inizio, bool csi) {
-  bool soloCifre = true;
-  for (std::size_t i = inizio; i < letti.size(); ++i) {
-    const unsigned char b = byteA(letti, i);
-    if ((b >= 0x40 && b <= 0x7e) || (csi && b == '$' && soloCifre && i > inizio)) {
-      return i + 1;
-    }
-    if (b < 0x20 || b > 0x3f) {
-      return i;  // not part of a sequence: it starts the next key
-    }
-    soloCifre = soloCifre && b >= '0' && b <= '9';
-  }
-  return 0;
-}
-
-// The body of a control string, from `inizio`: up to BEL or ST (ESC \),
-// both its own; CAN and SUB cancel it, and are its own too; any other Esc
-// breaks it off and begins the next key.
-std::size_t corpoDiStringa(std::string_view letti, std::size_t inizio) {
-  constexpr unsigned char kBel = 0x07;
-  constexpr unsigned char kCan = 0x18;
-  constexpr unsigned char kSub = 0x1a;
-  for (std::size_t i = inizio; i < letti.size(); ++i) {
-    const unsigned char b = byteA(letti, i);
-    if (b == kBel || b == kCan || b == kSub) {
-      return i + 1;
-    }
-    if (b == kEsc) {
-      if (i + 1 == letti.size()) {
-        return 0;  // perhaps the terminator: its second byte is to come
-      }
-      return letti[i + 1] == '\\' ? i + 2 : i;
-    }
-  }
-  return 0;
-}
-
-std::size_t sequenzaEscape(std::string_view letti) {
-  if (letti.size() < 2) {
-    return 0;
-  }
-  if (stringaDiControllo(letti)) {
-    return corpoDiStringa(letti, 2);
-  }
-  const unsigned char introduttore = byteA(letti, 1);
-  if (introduttore == '[') {
-    // The Linux console sends F1-F5 as ESC [ [ A .. ESC [ [ E.
-    if (letti.size() > 2 && letti[2] == '[') {
-      return letti.size() > 3 ? 4 : 0;
-    }
-    return sequenzaDiControllo(letti, 2, true);
-  }
-  if (introduttore == 'O') {
-    return sequenzaDiControllo(letti, 2, false);
-  }
-  // Esc before another key is how terminals send Alt with that key.
-  const std::size_t resto = lunghezza(letti.substr(1));
-  return resto == 0 ? 0 : resto + 1;
-}
 
 // The final byte of ESC [ final or ESC O final.
 std::optional<Tasto> daFinale(char finale) {
@@ -138,19 +90,27 @@ std::optional<Tasto> daNumero(int numero) {
   return std::nullopt;
 }
 
-// Parameters "a;b" of a control sequence: up to two numbers, nothing else.
+// Parameters "a;b" of a control sequence: up to two numbers, nothing else;
+// either may be empty (0). However many digits, a number stays at most
+// kNumeroMassimo.
+constexpr int kNumeroMassimo = 1 << 20;
 struct Parametri {
   int primo = 0;
   int secondo = 0;
+  bool conPrimo = false;
+  bool conSecondo = false;
 };
 std::optional<Parametri> parametri(std::string_view testo) {
   Parametri letti;
   int* numero = &letti.primo;
+  bool* con = &letti.conPrimo;
   for (const char c : testo) {
     if (c == ';' && numero == &letti.primo) {
       numero = &letti.secondo;
-    } else if (c >= '0' && c <= '9' && *numero < 1000) {
-      *numero = *numero * 10 + (c - '0');
+      con = &letti.conSecondo;
+    } else if (c >= '0' && c <= '9') {
+      *numero = std::min(*numero * 10 + (c - '0'), kNumeroMassimo);
+      *con = true;
     } else {
       return std::nullopt;
     }
@@ -227,53 +187,184 @@ Tasto sequenza(char introduttore, std::string_view corpo) {
   return *tasto;
 }
 
-std::size_t carattereUtf8(std::string_view letti) {
-  const unsigned char primo = byteA(letti, 0);
-  std::size_t attesi = 1;
-  if (primo >= 0xc2 && primo <= 0xdf) {
-    attesi = 2;
-  } else if (primo >= 0xe0 && primo <= 0xef) {
-    attesi = 3;
-  } else if (primo >= 0xf0 && primo <= 0xf4) {
-    attesi = 4;
-  }
-  for (std::size_t i = 1; i < attesi; ++i) {
-    if (i == letti.size()) {
-      return 0;
-    }
-    if ((byteA(letti, i) & 0xc0) != 0x80) {
-      return i;
-    }
-  }
-  return attesi;
-}
-
 }  // namespace
 
-bool stringaDiControllo(std::string_view letti) {
-  if (letti.size() < 2 || byteA(letti, 0) != kEsc) {
-    return false;
+Cornice::Esito Cornice::prendi(char c) {
+  const auto b = static_cast<unsigned char>(c);
+  Esito esito = Esito::continua;
+  switch (stato) {
+    case Stato::inizio:
+      esito = primoByte(b);
+      break;
+    case Stato::esc:
+      esito = dopoEsc(b);
+      break;
+    case Stato::csi:
+    case Stato::ss3:
+      esito = inSequenza(b);
+      break;
+    case Stato::console:
+      esito = Esito::fine;
+      break;
+    case Stato::stringa:
+      if (b == kEsc) {
+        stato = Stato::escInStringa;
+      } else if (b == kBel || b == kCan || b == kSub) {
+        esito = Esito::fine;
+      }
+      break;
+    case Stato::escInStringa:
+      if (b != '\\') {
+        // Not the terminator: the Esc begins the next key.
+        --totale;
+        avanzo_ = kSoloEsc;
+        return Esito::prima;
+      }
+      esito = Esito::fine;
+      break;
+    case Stato::utf8:
+      if ((b & 0xc0) != 0x80) {
+        return Esito::prima;
+      }
+      esito = --mancano == 0 ? Esito::fine : Esito::continua;
+      break;
   }
-  const char introduttore = letti[1];
-  return introduttore == ']' || introduttore == 'P' || introduttore == '_' || introduttore == '^' ||
-         introduttore == 'X';
+  if (esito == Esito::prima) {
+    return esito;
+  }
+  tieni(c);
+  if (stato == Stato::csi) {
+    // How far the sequence spells a paste's start marker.
+    const std::size_t dentro = totale - inizioSequenza - 1;
+    comeMarcatore = comeMarcatore && dentro < kInizioIncolla.size() && c == kInizioIncolla[dentro];
+    if (esito == Esito::fine && comeMarcatore && inizioSequenza > 0 &&
+        dentro + 1 == kInizioIncolla.size()) {
+      // Esc (or Esc Esc ...) then the marker: the marker is the paste's,
+      // the key the Escs before it.
+      totale -= kInizioIncolla.size();
+      avanzo_ = kInizioIncolla;
+    }
+  }
+  // What a person types as one key is bounded; a reply is not (nor the
+  // Linux console's ESC [ [ and a byte, which a CSI begins).
+  const bool senzaLimite = stato == Stato::csi || stato == Stato::console ||
+                           stato == Stato::stringa || stato == Stato::escInStringa;
+  if (esito == Esito::continua && !senzaLimite && totale >= kLunghezzaMassima) {
+    esito = Esito::fine;
+  }
+  return esito;
+}
+
+Cornice::Esito Cornice::primoByte(unsigned char b) {
+  if (b == kEsc) {
+    stato = Stato::esc;
+    return Esito::continua;
+  }
+  mancano = continuazioni(b);
+  if (mancano > 0) {
+    stato = Stato::utf8;
+    return Esito::continua;
+  }
+  return Esito::fine;
+}
+
+Cornice::Esito Cornice::dopoEsc(unsigned char b) {
+  switch (b) {
+    case '[':
+      stato = Stato::csi;
+      inizioSequenza = totale - 1;
+      return Esito::continua;
+    case 'O':
+      stato = Stato::ss3;
+      return Esito::continua;
+    case ']':
+    case 'P':
+    case '_':
+    case '^':
+    case 'X':
+      stato = Stato::stringa;
+      return Esito::continua;
+    default:
+      // Esc before another key is how terminals send Alt with that key.
+      return primoByte(b);
+  }
+}
+
+Cornice::Esito Cornice::inSequenza(unsigned char b) {
+  const bool csi = stato == Stato::csi;
+  const bool primo = csi ? totale == inizioSequenza + 2 : false;
+  if (csi && primo && b == '[') {
+    stato = Stato::console;  // the Linux console sends F1-F5 as ESC [ [ A .. ESC [ [ E
+    return Esito::continua;
+  }
+  // rxvt sends Shift with the keys numbered like Delete as ESC [ 3 $: there
+  // `$`, an intermediate byte to ECMA-48, ends the key. It does so only
+  // right after one number, rxvt's form, in a CSI: elsewhere it stays
+  // intermediate, so that a sequence such as a mode report (ESC [ ? 1 ; 2 $
+  // y) still ends at its own final byte.
+  if ((b >= 0x40 && b <= 0x7e) || (csi && b == '$' && soloCifre && !primo)) {
+    return Esito::fine;
+  }
+  if (b < 0x20 || b > 0x3f) {
+    return Esito::prima;  // not part of a sequence: it begins the next key
+  }
+  soloCifre = soloCifre && b >= '0' && b <= '9';
+  return Esito::continua;
+}
+
+void Cornice::tieni(char c) {
+  if (totale < tenuti.size()) {
+    tenuti.at(totale) = c;
+  }
+  ++totale;
+}
+
+Tasto Cornice::tasto() const { return totale > tenuti.size() ? Tasto{} : decodifica(byte()); }
+
+std::optional<Risposta> Cornice::risposta() const {
+  return totale > tenuti.size() ? std::nullopt : tasto::risposta(byte());
 }
 
 std::size_t lunghezza(std::string_view letti) {
-  if (letti.empty()) {
-    return 0;
+  Cornice cornice;
+  for (std::size_t i = 0; i < letti.size(); ++i) {
+    switch (cornice.prendi(letti[i])) {
+      case Cornice::Esito::continua:
+        break;
+      case Cornice::Esito::fine:
+        return i + 1 - cornice.avanzo().size();
+      case Cornice::Esito::prima:
+        return i - cornice.avanzo().size();
+    }
   }
-  const unsigned char primo = byteA(letti, 0);
-  std::size_t n = 1;
-  const std::size_t massima =
-      stringaDiControllo(letti) ? kLunghezzaMassimaStringa : kLunghezzaMassima;
-  if (primo == kEsc) {
-    n = sequenzaEscape(letti.substr(0, massima));
-  } else if (primo >= 0x80) {
-    n = carattereUtf8(letti);
+  return 0;
+}
+
+std::optional<Risposta> risposta(std::string_view sequenza) {
+  if (sequenza.size() < 3 || byteA(sequenza, 0) != kEsc || sequenza[1] != '[') {
+    return std::nullopt;
   }
-  // A key still unfinished at the longest length is cut there.
-  return n == 0 && letti.size() >= massima ? massima : n;
+  std::string_view corpo = sequenza.substr(2);
+  Risposta trovata;
+  if (corpo.ends_with("$y")) {
+    trovata.tipo = Risposta::Tipo::modo;
+    corpo.remove_suffix(2);
+    trovata.privato = corpo.starts_with('?');
+    if (trovata.privato) {
+      corpo.remove_prefix(1);
+    }
+  } else if (corpo.ends_with('R')) {
+    corpo.remove_suffix(1);
+  } else {
+    return std::nullopt;
+  }
+  const std::optional<Parametri> numeri = parametri(corpo);
+  if (!numeri || !numeri->conPrimo || !numeri->conSecondo) {
+    return std::nullopt;
+  }
+  trovata.primo = numeri->primo;
+  trovata.secondo = numeri->secondo;
+  return trovata;
 }
 
 Tasto decodifica(std::string_view sequenza_) {

@@ -13,32 +13,20 @@
 #ifndef PERSONALE_TERMINALE_TASTO_H_
 #define PERSONALE_TERMINALE_TASTO_H_
 
+#include <array>
 #include <cstddef>
+#include <optional>
 #include <string>
 #include <string_view>
 
 namespace tasto {
 
-// Given the bytes read so far (at least one), returns how many of the
-// leading ones form the first key press, or 0 when they are the start of a
-// key that needs more bytes. A result below letti.size() means the later
-// bytes begin the next key. When no more bytes come in time, everything
-// read so far counts as one key (a lone Esc, a truncated sequence). An
-// escape sequence ends at its final byte as ECMA-48 has it, or at the `$`
-// of rxvt's ESC [ number $. A control string (OSC, DCS, APC, PM, SOS: a
-// terminal's reply that came unasked) ends at its terminator, BEL or
-// ESC \, or where CAN, SUB or another Esc breaks it off: one key, however
-// long its text.
-[[nodiscard]] std::size_t lunghezza(std::string_view letti);
-
-// True when the bytes begin a control string: ESC ], ESC P, ESC _, ESC ^,
-// ESC X. Its bytes come in one burst, as a terminal writes a reply.
-[[nodiscard]] bool stringaDiControllo(std::string_view letti);
-
-// The longest key this decoder waits for; a longer unfinished one is cut
-// there. A control string may be longer.
+// The longest key a person types (an Alt + key, a keypad key, a letter):
+// one still unfinished at this length is cut here, the rest beginning the
+// next key. A CSI sequence or a control string, as a terminal's reply may
+// be, has no length: it ends at its final byte or its terminator, however
+// long; only its first bytes are kept, and one longer than this is no key.
 inline constexpr std::size_t kLunghezzaMassima = 32;
-inline constexpr std::size_t kLunghezzaMassimaStringa = 4096;
 
 enum class Tipo : unsigned char {
   carattere,  // a printable character
@@ -66,6 +54,107 @@ struct Tasto {
   bool ctrl = false;
   friend bool operator==(const Tasto&, const Tasto&) = default;
 };
+
+// A terminal's report, sent when the program asks for one: where the
+// cursor is (ESC [ row ; column R, asked with ESC [ 6 n), or the state of a
+// mode (ESC [ ? mode ; state $ y for a DEC private mode, ESC [ mode ; state
+// $ y for an ANSI one, asked with ESC [ ? mode $ p and ESC [ mode $ p). A
+// cursor report has the shape of a key (xterm sends Shift+F3 as ESC [ 1 ; 2
+// R): it is a report only while one was asked for (see Ingresso).
+struct Risposta {
+  enum class Tipo : unsigned char { posizione, modo };
+  Tipo tipo = Tipo::posizione;
+  int primo = 0;         // the row, from 1; or the mode
+  int secondo = 0;       // the column, from 1; or the mode's state: 0 not known, 1 set, 2 reset,
+                         // 3 set for good, 4 reset for good
+  bool privato = false;  // a DEC private mode (ESC [ ? ...)
+  friend bool operator==(const Risposta&, const Risposta&) = default;
+};
+
+// The report these bytes (one whole key as lunghezza() cuts it) are, when
+// they have one's shape.
+[[nodiscard]] std::optional<Risposta> risposta(std::string_view sequenza);
+
+// Where one key press ends, its bytes taken one by one as they come,
+// however many reads they take: the framing is a state, not a length.
+//
+// An escape sequence ends at its final byte as ECMA-48 has it (ESC [ 1 5 ~,
+// ESC O A), or at the `$` of rxvt's ESC [ number $; ESC [ [ and one byte is
+// the Linux console's F1-F5. A control string (OSC, DCS, APC, PM, SOS: ESC ],
+// ESC P, ESC _, ESC ^, ESC X, a terminal's reply that came unasked) ends at
+// its terminator, BEL or ESC \, or where CAN or SUB cancel it (both its
+// own) or another Esc breaks it off (the next key's). Esc before another
+// key is Alt with that key. A byte that cannot continue the key begins the
+// next one. A paste's start marker is never the rest of a key before it:
+// Esc then ESC [ 2 0 0 ~ is an Esc, then the marker.
+class Cornice {
+ public:
+  enum class Esito : unsigned char {
+    continua,  // the byte is the key's, and more are to come
+    fine,      // the byte is the key's last
+    prima,     // the byte is not the key's: the key ended before it
+  };
+
+  // The key's next byte (its first, for a new Cornice). After `fine` or
+  // `prima` nothing more may be given.
+  Esito prendi(char c);
+
+  // After `fine` or `prima`: bytes already given that are not the key's
+  // but begin the next one (an Esc that broke a control string off, a
+  // paste's start marker after an Esc), to be read again first.
+  [[nodiscard]] std::string_view avanzo() const { return avanzo_; }
+  // The key's bytes: all of them, or the first kLunghezzaMassima of a longer
+  // sequence, which is no key.
+  [[nodiscard]] std::string_view byte() const { return {tenuti.data(), tenutiQuanti()}; }
+  // The key, once it has ended (or once no more bytes came in time).
+  [[nodiscard]] Tasto tasto() const;
+  // The terminal's report these bytes are, if they have one's shape.
+  [[nodiscard]] std::optional<Risposta> risposta() const;
+  // What came is a lone Esc so far.
+  [[nodiscard]] bool soloEsc() const { return stato == Stato::esc && totale == 1; }
+  // The rest of this key comes in the same burst, as a terminal writes a
+  // reply: a lone Esc so far, or the text of a control string. A short
+  // pause ends the key then, a long one otherwise.
+  [[nodiscard]] bool breve() const {
+    return soloEsc() || stato == Stato::stringa || stato == Stato::escInStringa;
+  }
+
+ private:
+  enum class Stato : unsigned char {
+    inizio,        // no byte yet
+    esc,           // after Esc (one, or several: Alt + Esc + ...)
+    csi,           // ESC [: parameters and intermediates until the final byte
+    console,       // ESC [ [: one byte more
+    ss3,           // ESC O: the same, but a key's, bounded
+    stringa,       // a control string's text
+    escInStringa,  // an Esc inside a control string: its terminator, or the next key
+    utf8,          // a letter's continuation bytes
+  };
+  // After the first byte of a key, or of what follows Alt's Esc.
+  Esito primoByte(unsigned char b);
+  Esito dopoEsc(unsigned char b);
+  Esito inSequenza(unsigned char b);
+  void tieni(char c);
+  [[nodiscard]] std::size_t tenutiQuanti() const {
+    return totale < tenuti.size() ? totale : tenuti.size();
+  }
+
+  Stato stato = Stato::inizio;
+  std::array<char, kLunghezzaMassima> tenuti{};
+  std::size_t totale = 0;          // bytes taken, kept or not
+  std::size_t mancano = 0;         // continuation bytes a letter still needs
+  std::size_t inizioSequenza = 0;  // where the sequence after any Alt's Esc begins
+  bool soloCifre = true;           // a CSI's parameters so far are digits only (rxvt's `$`)
+  bool comeMarcatore = true;       // a CSI's bytes so far are those of a paste's start marker
+  std::string_view avanzo_;
+};
+
+// How many of the leading bytes form the first key press, as Cornice cuts
+// them, or 0 when they are the start of a key that needs more. A result
+// below letti.size() means the later bytes begin the next key. When no more
+// bytes come in time, everything read so far counts as one key (a lone
+// Esc, a truncated sequence).
+[[nodiscard]] std::size_t lunghezza(std::string_view letti);
 
 // The key the bytes of one whole key press stand for (as lunghezza() cuts
 // them). Alt + key is Esc before the key's bytes; modifiers of arrows and

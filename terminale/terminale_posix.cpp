@@ -1,7 +1,10 @@
 // The terminal layer's mechanism on POSIX terminals.
 //
 // The controlling terminal (/dev/tty) is read directly, in non-canonical
-// mode without echo, from the first read to the end of the run; the
+// mode without echo, from the first read to the end of the run, through a
+// description of its own that never waits (standard output too, when it
+// is the terminal): a write waits for room together with the wake-up, and
+// a stop drops what is left of it, so that nothing reaches the shell. The
 // settings found are put back on every way out: the end, a failure, any
 // signal that ends the program, and a stop (Ctrl-Z), after which they are
 // read again and the own mode set again. The terminal is only ever taken,
@@ -124,12 +127,35 @@ sigset_t SegnaliTrattenuti::insieme() noexcept {
   return trattenuti;
 }
 
-// Writes all of `byte`; false when it could not. Async-signal-safe.
+// Waits as long as it takes until `fd` takes bytes again; false when it
+// cannot wait. Async-signal-safe.
+bool attendiSpazio(int fd) noexcept {
+#if defined(__APPLE__)
+  if (fd >= FD_SETSIZE) {
+    return false;
+  }
+  fd_set pronti;
+  FD_ZERO(&pronti);
+  FD_SET(fd, &pronti);
+  return select(fd + 1, nullptr, &pronti, nullptr, nullptr) >= 0 || errno == EINTR;
+#else
+  pollfd attesa{fd, POLLOUT, 0};
+  return poll(&attesa, 1, -1) >= 0 || errno == EINTR;
+#endif
+}
+
+// Writes all of `byte`, waiting for room where the descriptor does not
+// wait itself (the terminal's own); false when it could not.
+// Async-signal-safe.
 bool scriviTutto(int fd, std::string_view byte) noexcept {
   while (!byte.empty()) {
     const ssize_t n = write(fd, byte.data(), byte.size());
     if (n > 0) {
       byte.remove_prefix(static_cast<std::size_t>(n));
+    } else if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
+      if (!attendiSpazio(fd)) {
+        return false;
+      }
     } else if (n == 0 || errno != EINTR) {
       return false;  // a write that takes nothing would take nothing for ever
     }
@@ -276,9 +302,10 @@ void attendiPrimoPiano() {
   }
 }
 
-// Waits for the terminal to have bytes until `entro`: 1 when it has, 0 when
-// the time ran out, -1 when a signal came.
-int attendiByte(Orologio::time_point entro) {
+// Waits until `entro` for the terminal to have bytes, or with `scrittura`
+// to take them on `fd`: 1 when it does, 0 when the time ran out, -1 when a
+// signal came.
+int attendi(int fd, bool scrittura, Orologio::time_point entro) {
   const bool conLimite = entro != kSenzaLimite;
   const auto us =
       conLimite
@@ -286,23 +313,26 @@ int attendiByte(Orologio::time_point entro) {
           : 0;
 #if defined(__APPLE__)
   // select(), not poll(): macOS cannot poll a terminal.
-  if (fdTerminale >= FD_SETSIZE || sveglia[0] >= FD_SETSIZE) {
+  if (fd >= FD_SETSIZE || sveglia[0] >= FD_SETSIZE) {
     throw Guasto(Guasto::Cosa::terminale);
   }
   fd_set pronti;
+  fd_set spazio;
   FD_ZERO(&pronti);
-  FD_SET(fdTerminale, &pronti);
+  FD_ZERO(&spazio);
+  FD_SET(fd, scrittura ? &spazio : &pronti);
   FD_SET(sveglia[0], &pronti);
   timeval resto{};
   resto.tv_sec = static_cast<time_t>(us > 0 ? us / 1000000 : 0);
   resto.tv_usec = static_cast<suseconds_t>(us > 0 ? us % 1000000 : 0);
-  const int esito = select(std::max(fdTerminale, sveglia[0]) + 1, &pronti, nullptr, nullptr,
-                           conLimite ? &resto : nullptr);
+  const int esito =
+      select(std::max(fd, sveglia[0]) + 1, &pronti, &spazio, nullptr, conLimite ? &resto : nullptr);
   const bool svegliato = esito > 0 && FD_ISSET(sveglia[0], &pronti);
-  const bool byte = esito > 0 && FD_ISSET(fdTerminale, &pronti);
+  const bool byte = esito > 0 && FD_ISSET(fd, scrittura ? &spazio : &pronti);
 #else
   // poll(): any descriptor, however many the program inherited.
-  std::array<pollfd, 2> attesi{{{fdTerminale, POLLIN, 0}, {sveglia[0], POLLIN, 0}}};
+  const short evento = scrittura ? POLLOUT : POLLIN;
+  std::array<pollfd, 2> attesi{{{fd, evento, 0}, {sveglia[0], POLLIN, 0}}};
   const int esito = poll(attesi.data(), attesi.size(),
                          conLimite ? static_cast<int>(us > 0 ? (us + 999) / 1000 : 0) : -1);
   const bool svegliato = esito > 0 && attesi[1].revents != 0;
@@ -329,7 +359,10 @@ bool leggiByte(std::string& byte) {
     byte.append(blocco.data(), static_cast<std::size_t>(n));
     return true;
   }
-  if (n < 0 && (errno == EINTR || errno == EAGAIN)) {
+  // The terminal's own descriptor never waits: a stop that came between
+  // the wait and the read finds the program here, not in a read that the
+  // shell's settings would hold until Enter.
+  if (n < 0 && (errno == EINTR || errno == EAGAIN || errno == EWOULDBLOCK)) {
     return false;
   }
   throw Guasto(Guasto::Cosa::terminale);  // end of file or an error: the terminal hung up
@@ -378,7 +411,7 @@ Lettura leggiTastiera(Arrivo& arrivo, Orologio::time_point entro) {
     if (prendiSeServe()) {
       return Lettura::svegliato;
     }
-    const int pronto = attendiByte(entro);
+    const int pronto = attendi(fdTerminale, false, entro);
     if (pronto == 0) {
       return Lettura::scaduto;
     }
@@ -389,13 +422,44 @@ Lettura leggiTastiera(Arrivo& arrivo, Orologio::time_point entro) {
   }
 }
 
+// Writes on the terminal from the program's flow (`fd` is the terminal's
+// own descriptor, or standard output made one): in pieces, as the
+// terminal takes them, waiting for room together with the wake-up. After a
+// stop (the terminal given back, or the program continued since the last
+// look) what is left is dropped, so that nothing reaches the shell's
+// screen: the screen is drawn again whole once the program holds the
+// terminal again. False when the terminal refuses it.
+bool scriviFinchePreso(int fd, std::string_view byte) {
+  while (!byte.empty()) {
+    if (preso == 0 || ripresa != 0) {
+      daRidisegnare = Ridisegno::schermo;
+      return true;
+    }
+    const ssize_t n = write(fd, byte.data(), byte.size());
+    if (n > 0) {
+      byte.remove_prefix(static_cast<std::size_t>(n));
+    } else if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
+      static_cast<void>(attendi(fd, true, kSenzaLimite));  // room, or a signal: look again
+    } else if (n == 0 || errno != EINTR) {
+      return false;
+    }
+  }
+  return true;
+}
+
 void scriviTerminale(std::string_view byte) {
-  if (!scriviTutto(fdTerminale, byte)) {
+  if (!scriviFinchePreso(fdTerminale, byte)) {
     throw Guasto(Guasto::Cosa::terminale);
   }
 }
 
-bool scriviUscita(std::string_view byte) { return scriviTutto(STDOUT_FILENO, byte); }
+// Standard output that is the terminal is written as the layer's own
+// output is; elsewhere (a file, a pipe) as it comes.
+bool uscitaSulTerminale = false;
+bool scriviUscita(std::string_view byte) {
+  return uscitaSulTerminale ? scriviFinchePreso(STDOUT_FILENO, byte)
+                            : scriviTutto(STDOUT_FILENO, byte);
+}
 
 std::size_t leggiIngresso(char* dove, std::size_t quanti) {
   for (;;) {
@@ -443,7 +507,10 @@ std::optional<Piattaforma> apri() {
       throw Guasto(Guasto::Cosa::avvio);
     }
   }
-  fdTerminale = open("/dev/tty", O_RDWR | O_NOCTTY | O_CLOEXEC);
+  // A description of the terminal of the program's own, which never waits
+  // (the shell's, which standard input and output may share, are left as
+  // they are).
+  fdTerminale = open("/dev/tty", O_RDWR | O_NOCTTY | O_CLOEXEC | O_NONBLOCK);
   if (fdTerminale < 0) {
     return std::nullopt;
   }
@@ -455,6 +522,14 @@ std::optional<Piattaforma> apri() {
   for (const int fd : sveglia) {
     fcntl(fd, F_SETFD, FD_CLOEXEC);
     fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) | O_NONBLOCK);
+  }
+  // Standard output that is the terminal becomes the program's own
+  // description of it, so that it never waits either: no flag is set on
+  // the one it shares with the shell.
+  uscitaSulTerminale = ilTerminale(STDOUT_FILENO);
+  if (uscitaSulTerminale && dup2(fdTerminale, STDOUT_FILENO) < 0) {
+    chiudiTutto();
+    throw Guasto(Guasto::Cosa::avvio);
   }
   for (const int segnale : kTerminano) {
     installaSeNonIgnorato(segnale, allaFine);
@@ -480,7 +555,7 @@ std::optional<Piattaforma> apri() {
       .colonne = colonne,
       .righe = righe,
       .ingressoDalTerminale = ilTerminale(STDIN_FILENO),
-      .uscitaSulTerminale = ilTerminale(STDOUT_FILENO),
+      .uscitaSulTerminale = uscitaSulTerminale,
   };
 }
 

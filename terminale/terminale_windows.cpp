@@ -8,7 +8,9 @@
 // editor's cursor movements); while the program reads keys, line input and
 // echo are off. The modes found are put back on every way out, and by a
 // console control handler before Ctrl-C, Ctrl-Break or a closed window ends
-// the program.
+// the program; when the event does not end it after all (another handler
+// took it), the program takes the console back once the handler's thread
+// has ended, and draws its screen again.
 //
 // Text on the console goes out as UTF-16 (WriteConsoleW), so every letter
 // shows as typed; redirected standard input and output are bytes as they
@@ -20,6 +22,7 @@
 #include <windows.h>
 
 #include <algorithm>
+#include <array>
 #include <deque>
 #include <optional>
 #include <string>
@@ -43,6 +46,10 @@ DWORD tastieraTrovata = 0;
 DWORD schermoTrovato = 0;
 volatile LONG preso = 0;            // the keyboard is in the program's mode
 volatile LONG schermoCambiato = 0;  // the screen reads VT sequences because of us
+// The thread that last ran the control handler, until the flow has waited
+// for it to end; and the event that wakes the flow's wait for keys then.
+HANDLE volatile gestore = nullptr;
+HANDLE risveglio = nullptr;
 
 void rimetti() noexcept {
   if (InterlockedExchange(&preso, 0) != 0) {
@@ -55,10 +62,26 @@ void rimetti() noexcept {
 
 // Ctrl-C, Ctrl-Break, a closed window, a logoff: the console ends the
 // program, but first gets its modes back. Returning FALSE lets the default
-// handler act.
+// handler act, on this same thread: the flow takes the console again only
+// once the thread has ended, so never in a process that is ending.
 BOOL WINAPI allaChiusura(DWORD /*evento*/) {
+  // Noted before the modes go back: the flow, seeing them back, finds it.
+  HANDLE questo = OpenThread(SYNCHRONIZE, FALSE, GetCurrentThreadId());
+  if (HANDLE prima = InterlockedExchangePointer(&gestore, questo)) {
+    CloseHandle(prima);
+  }
   rimetti();
+  SetEvent(risveglio);
   return FALSE;
+}
+
+// The screen reads VT sequences: the clearing, the editor's movements.
+void prendiSchermo() {
+  if (schermoCambiato == 0 && GetConsoleMode(schermo, &schermoTrovato) != 0 &&
+      SetConsoleMode(schermo, schermoTrovato | ENABLE_PROCESSED_OUTPUT |
+                                  ENABLE_VIRTUAL_TERMINAL_PROCESSING) != 0) {
+    InterlockedExchange(&schermoCambiato, 1);
+  }
 }
 
 struct Console {
@@ -128,6 +151,15 @@ void prendiSeServe() {
   if (preso != 0) {
     return;
   }
+  if (HANDLE finito = InterlockedExchangePointer(&gestore, nullptr)) {
+    // A control event put the modes back, and did not end the program
+    // while its handler's thread ran: the console is taken again, and the
+    // screen, written meanwhile in the modes found, drawn again.
+    WaitForSingleObject(finito, INFINITE);
+    CloseHandle(finito);
+    console.daRidisegnare = Ridisegno::schermo;
+  }
+  prendiSchermo();
   if (GetConsoleMode(tastiera, &tastieraTrovata) == 0) {
     throw Guasto(Guasto::Cosa::terminale);
   }
@@ -151,17 +183,26 @@ Ridisegno prendi() {
 
 void rilascia() noexcept { rimetti(); }
 
+// How long a wait until `entro` is, for the console's waits.
+DWORD millisecondiFino(Orologio::time_point entro) {
+  if (entro == kSenzaLimite) {
+    return INFINITE;
+  }
+  const auto ms = std::chrono::ceil<std::chrono::milliseconds>(entro - Orologio::now()).count();
+  return ms <= 0 ? 0 : static_cast<DWORD>(std::min<long long>(ms, INFINITE - 1));
+}
+
 Lettura leggiTastiera(Arrivo& arrivo, Orologio::time_point entro) {
   prendiSeServe();
   for (;;) {
-    DWORD attesa = INFINITE;
-    if (entro != kSenzaLimite) {
-      const auto ms = std::chrono::ceil<std::chrono::milliseconds>(entro - Orologio::now()).count();
-      attesa = ms <= 0 ? 0 : static_cast<DWORD>(std::min<long long>(ms, INFINITE - 1));
-    }
-    const DWORD esito = WaitForSingleObject(tastiera, attesa);
+    const std::array<HANDLE, 2> attesi{tastiera, risveglio};
+    const DWORD esito = WaitForMultipleObjects(2, attesi.data(), FALSE, millisecondiFino(entro));
     if (esito == WAIT_TIMEOUT) {
       return Lettura::scaduto;
+    }
+    if (esito == WAIT_OBJECT_0 + 1) {
+      prendiSeServe();  // a control event that did not end the program
+      return Lettura::svegliato;
     }
     DWORD quanti = 0;
     if (esito != WAIT_OBJECT_0 || GetNumberOfConsoleInputEvents(tastiera, &quanti) == 0) {
@@ -265,13 +306,14 @@ std::optional<Piattaforma> apri() {
     chiudi(tastiera);
     throw Guasto(Guasto::Cosa::avvio);
   }
-  SetConsoleCtrlHandler(allaChiusura, TRUE);
-  // The screen clears and the editor moves the cursor with VT sequences.
-  if (GetConsoleMode(schermo, &schermoTrovato) != 0 &&
-      SetConsoleMode(schermo, schermoTrovato | ENABLE_PROCESSED_OUTPUT |
-                                  ENABLE_VIRTUAL_TERMINAL_PROCESSING) != 0) {
-    InterlockedExchange(&schermoCambiato, 1);
+  risveglio = CreateEventW(nullptr, FALSE, FALSE, nullptr);
+  if (risveglio == nullptr) {
+    chiudi(tastiera);
+    chiudi(schermo);
+    throw Guasto(Guasto::Cosa::avvio);
   }
+  SetConsoleCtrlHandler(allaChiusura, TRUE);
+  prendiSchermo();
   console.uscita = GetStdHandle(STD_OUTPUT_HANDLE);
   console.ingresso = GetStdHandle(STD_INPUT_HANDLE);
   console.uscitaSullaConsole = GetConsoleMode(console.uscita, &modo) != 0;

@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <chrono>
 #include <memory>
 #include <string>
 #include <vector>
@@ -13,6 +15,7 @@
 #include "copione.h"
 #include "e2e/schermo.h"
 #include "tasti_terminfo.h"
+#include "terminale/ingresso.h"
 #include "terminale/politica.h"
 #include "terminale/schermata.h"
 #include "terminale/tasto.h"
@@ -166,6 +169,10 @@ TEST(Politica, IlTestoIncollatoESempreParole) {
       {"non segnato, righe finite dal solo LF",
        {byte("Anna\nBianchi\n"), quiete(1000), byte("1")},
        {tasto('1'), riga("Anna"), riga("Bianchi"), finito()}},
+      // Whole lines: nothing to continue, a key 200 ms later is a key.
+      {"e un tasto 200 ms dopo sceglie",
+       {byte("Anna\nBianchi\n"), quiete(200), byte("1")},
+       {tasto('1'), riga("Anna"), riga("Bianchi"), finito()}},
       // A burst of pasted text that stops inside a line is continued by
       // what comes within half a second of its end (its own 50 ms of quiet
       // included): a key then is pasted text too.
@@ -233,6 +240,124 @@ TEST(Politica, IlSegnoDiFineDivisoOvunque) {
                     {tasto('1'), riga("Anna"), riga("Bruno")}});
   }
   verifica(casi);
+}
+
+// What the input hands out, one piece each: a key by its bytes, a report
+// by its kind and numbers.
+std::string descritto(const terminale::Ingresso::Pezzo& pezzo) {
+  if (!pezzo.risposta) {
+    return pezzo.byte;
+  }
+  const tasto::Risposta& r = *pezzo.risposta;
+  const bool posizione = r.tipo == tasto::Risposta::Tipo::posizione;
+  return std::string(posizione   ? "posizione "
+                     : r.privato ? "modo ?"
+                                 : "modo ") +
+         std::to_string(r.primo) + ";" + std::to_string(r.secondo);
+}
+
+// Every piece the input hands out for a script, until it is quiet.
+std::vector<std::string> pezziDi(Copione& copione, terminale::Ingresso& ingresso) {
+  std::vector<std::string> pezzi;
+  while (auto pezzo = ingresso.prossimo(copione.adesso() + std::chrono::seconds(10))) {
+    pezzi.push_back(descritto(*pezzo));
+  }
+  return pezzi;
+}
+
+// A report the program asked for is that report, never a key of the same
+// shape; a mode report is never a key.
+TEST(Ingresso, UnResocontoChiestoNonEUnTasto) {
+  using Tipo = tasto::Risposta::Tipo;
+  const struct {
+    const char* nome;
+    int posizioni;  // cursor reports asked for
+    int modi;       // mode reports asked for
+    std::vector<Passo> copione;
+    std::vector<std::string> pezzi;
+    int restanoPosizioni = 0;
+    int restanoModi = 0;
+  } casi[] = {
+      {"nessuno chiesto: Maiusc+F3 e' un tasto", 0, 0, {byte("\x1b[1;2R")}, {"\x1b[1;2R"}},
+      {"chiesto: la stessa forma e' il resoconto", 1, 0, {byte("\x1b[1;2R")}, {"posizione 1;2"}},
+      {"uno chiesto: il secondo e' un tasto",
+       1,
+       0,
+       {byte("\x1b[24;80R\x1b[1;2R")},
+       {"posizione 24;80", "\x1b[1;2R"}},
+      {"due chiesti, in pezzi di letture",
+       2,
+       0,
+       {byte("\x1b[24;"), quiete(100), byte("80R\x1b["), byte("1;1R")},
+       {"posizione 24;80", "posizione 1;1"}},
+      {"uno chiesto, non ancora arrivato", 2, 0, {byte("\x1b[3;4R")}, {"posizione 3;4"}, 1},
+      {"un modo non chiesto non e' un tasto",
+       0,
+       0,
+       {byte("\x1b[?2027;1$y\x1b[12;2$y")},
+       {"modo ?2027;1", "modo 12;2"}},
+      {"un modo chiesto arriva", 0, 1, {byte("\x1b[?2027;2$y")}, {"modo ?2027;2"}},
+      {"un cursore e un modo chiesti, ciascuno il suo",
+       1,
+       1,
+       {byte("\x1b[?2027;0$ya\x1b[3;5R")},
+       {"modo ?2027;0", "a", "posizione 3;5"}},
+      {"un modo arriva, il cursore resta atteso",
+       1,
+       0,
+       {byte("\x1b[?2027;4$y")},
+       {"modo ?2027;4"},
+       1},
+      // Its bytes more than 50 ms after its Esc: the Esc is a key, what
+      // follows is still the report.
+      {"dopo un Esc arrivato da solo",
+       1,
+       0,
+       {byte("\x1b"), quiete(60), byte("[5;1R")},
+       {"\x1b", "posizione 5;1"}},
+  };
+  for (const auto& caso : casi) {
+    SCOPED_TRACE(caso.nome);
+    Copione copione(caso.copione);
+    terminale::Ingresso ingresso(
+        [&copione](terminale::Arrivo& a, Orologio::time_point entro) {
+          return copione.leggi(a, entro);
+        },
+        [&copione] { return copione.adesso(); });
+    for (int i = 0; i < caso.posizioni; ++i) {
+      ingresso.chiesta(Tipo::posizione);
+    }
+    for (int i = 0; i < caso.modi; ++i) {
+      ingresso.chiesta(Tipo::modo);
+    }
+    EXPECT_EQ(pezziDi(copione, ingresso), caso.pezzi);
+    EXPECT_EQ(ingresso.inAttesa(Tipo::posizione), caso.restanoPosizioni);
+    EXPECT_EQ(ingresso.inAttesa(Tipo::modo), caso.restanoModi);
+  }
+}
+
+// A reply of a megabyte, read as a terminal gives it, 4096 bytes at a
+// time: one key, and never held whole.
+TEST(Ingresso, UnaRispostaLunghissimaNonSiTiene) {
+  const std::string risposta = "\x1b]52;c;" + std::string(1 << 20, 'Q') + "\x1b\\";
+  std::vector<Passo> passi = {byte("An")};
+  for (std::size_t da = 0; da < risposta.size(); da += 4096) {
+    passi.push_back(byte(risposta.substr(da, 4096)));
+  }
+  passi.push_back(byte("na"));
+  Copione copione(passi);
+  std::size_t tenuti = 0;
+  terminale::Ingresso ingresso(
+      [&](terminale::Arrivo& a, Orologio::time_point entro) {
+        const terminale::Lettura lettura = copione.leggi(a, entro);
+        tenuti = std::max(tenuti, a.byte.size());
+        return lettura;
+      },
+      [&copione] { return copione.adesso(); });
+  EXPECT_EQ(
+      pezziDi(copione, ingresso),
+      (std::vector<std::string>{"A", "n", risposta.substr(0, tasto::kLunghezzaMassima), "n", "a"}));
+  EXPECT_LE(tenuti, 2 * 4096U);
 }
 
 // The record of the screen: from its last clearing, and no more than a
@@ -333,6 +458,10 @@ TEST(Politica, EscDaSoloERestoDellaSuaSequenza) {
 }
 
 TEST(Politica, ITastiCheITerminaliMandano) {
+  // A clipboard's text as OSC 52 reports it, 5,000 bytes: longer than one
+  // read of the terminal, as the mechanism reads it.
+  const std::string appunti = "\x1b]52;c;" + std::string(5000, 'Q') + "\x07";
+  const std::string lunga = "\x1b]11;" + std::string(5000, 'a') + "\x07";
   verifica({
       // A terminal's reply that came unasked is one key that does nothing.
       {"una risposta OSC a una domanda non entra nella risposta",
@@ -341,6 +470,47 @@ TEST(Politica, ITastiCheITerminaliMandano) {
       {"e al menu non sceglie, neppure in due letture",
        {byte("\x1b]11;rgb:0"), quiete(10), byte("000/0000/0000\x07"), quiete(1000), byte("1")},
        {nessunaScelta(), tasto('1'), finito()}},
+      {"una risposta di 40 byte e una lettera nella stessa lettura",
+       {byte("\x1b]2;" + std::string(35, 't') + "\x07" + "x\r")},
+       {riga("x")}},
+      {"una risposta oltre i 4096 byte, in due letture",
+       {byte("An"), byte(appunti.substr(0, 4096)), byte(appunti.substr(4096)), byte("na\r")},
+       {riga("Anna")}},
+      {"e in tante letture, una lettera dopo",
+       {byte(lunga.substr(0, 100)), quiete(10), byte(lunga.substr(100, 4096)), quiete(10),
+        byte(lunga.substr(4196)), byte("x\r")},
+       {riga("x")}},
+      // Its bytes come in one burst: a pause longer than 50 ms breaks it
+      // off, and what comes after is typed.
+      {"una risposta divisa da una pausa di 60 ms",
+       {byte("\x1b]11;rgb:0"), quiete(60), byte("000\x07\r")},
+       {riga("000")}},
+      // Terminals reply in 7 bits unless asked otherwise: an 8-bit C1
+      // opener is a byte that is no key, and the reply's text is typed.
+      {"una risposta aperta da un C1 di 8 bit",
+       {byte("\x9d"
+             "0;t\x07\r")},
+       {riga("0;t")}},
+      {"una risposta CSI di 35 byte a una domanda",
+       {byte("An"), byte("\x1b[?64;1;2;6;9;15;16;17;18;21;22;28c"), byte("na\r")},
+       {riga("Anna")}},
+      {"un resoconto di modo senza ? non lascia nulla",
+       {byte("An"), byte("\x1b[12;2$y"), byte("na\r")},
+       {riga("Anna")}},
+      // A mode report is never a key: at the menu it is no key press.
+      {"un resoconto di modo al menu non e' un tasto",
+       {byte("\x1b[?2027;1$y"), quiete(1000), byte("1")},
+       {tasto('1'), finito()}},
+      {"ne' il primo di una raffica: il tasto dopo sceglie",
+       {byte("\x1b[?2027;1$y1"), quiete(1000), byte("2")},
+       {tasto('1'), tasto('2'), finito()}},
+      // Not asked for, xterm's Shift+F3 is a key, no choice.
+      {"un resoconto del cursore non chiesto e' Maiusc+F3",
+       {byte("\x1b[1;2R"), quiete(1000), byte("1")},
+       {nessunaScelta(), tasto('1'), finito()}},
+      {"un Esc, poi un incollato nella stessa lettura",
+       {byte("\x1b\x1b" + kInizioIncolla + "Anna\r" + kFineIncolla), quiete(1000), byte("1")},
+       {tasto('1'), riga("Anna"), finito()}},
       {"Alt+Maiusc+P, poi una lettera dopo una pausa: due tasti",
        {byte("An"), byte("\x1bP"), quiete(100), byte("na\r")},
        {riga("Anna")}},
@@ -510,6 +680,19 @@ TEST(Politica, UnIncollatoNonAgisceMai) {
       {"un incollato la cui fine non arriva restituisce la tastiera",
        {byte(kInizioIncolla + "Anna"), quiete(600), byte("3")},
        {tasto('3'), finito()}},
+      // Its half second counts from its last bytes, not from its start.
+      {"un incollato a pezzi 400 ms l'uno dall'altro resta uno",
+       {byte(kInizioIncolla + "Anna\r"), quiete(400), byte("x"), quiete(400),
+        byte("1" + kFineIncolla), quiete(1000), byte("2"), quiete(1000), byte("\r")},
+       {tasto('2'), riga("Anna"), riga("x1")}},
+      {"anche quando non comincia dall'inizio dell'orologio",
+       {quiete(1000), byte(kInizioIncolla + "Anna\r"), quiete(400), byte("x"), quiete(400),
+        byte("1" + kFineIncolla), quiete(1000), byte("2"), quiete(1000), byte("\r")},
+       {tasto('2'), riga("Anna"), riga("x1")}},
+      // What it held back as the possible start of its end marker is text.
+      {"un incollato senza fine, dopo un Esc, non lascia un Esc",
+       {byte(kInizioIncolla + "Anna\r\x1b"), quiete(600), byte("3")},
+       {tasto('3'), riga("Anna"), finito()}},
       // Found by the fuzzer: the marker was taken for the rest of an Alt + key,
       // and the pasted letters after the first line end were keys.
       {"un Esc subito prima di un incollato: l'incollato resta parole",
@@ -534,6 +717,9 @@ TEST(Politica, LeLettereEIlCtrlZ) {
       {"anche in tre pezzi",
        {byte("\xe2"), quiete(200), byte("\x82"), quiete(200), byte("\xac\r")},
        {riga("\xe2\x82\xac")}},
+      {"lettere che iniziano con EF, intere",
+       {byte("\xef\xbc\xa1\xef\xbc\x81\xef\xbf\xbd\r")},
+       {riga("\xef\xbc\xa1\xef\xbc\x81\xef\xbf\xbd")}},
       {"Ctrl-Z su un terminale: un tasto che non fa nulla",
        {byte("Anna\x1a\r"), byte("Bianchi\r")},
        {riga("Anna"), riga("Bianchi")}},

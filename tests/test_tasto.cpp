@@ -5,6 +5,7 @@
 
 #include <deque>
 #include <initializer_list>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -41,6 +42,11 @@ std::vector<std::string> dividi(const std::string& byte) {
 
 using Tasti = std::vector<std::string>;
 
+// Replies a terminal sends unasked, or asked by another program before.
+const std::string kStringa40 = "\x1b]2;" + std::string(35, 't') + "\x07";
+// A clipboard's text, as OSC 52 reports it: longer than one read.
+const std::string kAppunti = "\x1b]52;c;" + std::string(5000, 'Q') + "\x1b\\";
+
 TEST(Tasto, OgniPressioneEUnTastoSolo) {
   struct {
     const char* nome;
@@ -76,6 +82,21 @@ TEST(Tasto, OgniPressioneEUnTastoSolo) {
       {"una stringa annullata da CAN", "\x1b]0;titolo\x18x", {"\x1b]0;titolo\x18", "x"}},
       {"una stringa annullata da SUB", "\x1b]0;titolo\x1ax", {"\x1b]0;titolo\x1a", "x"}},
       {"una stringa interrotta da un'altra sequenza", "\x1b]0;t\x1b[A", {"\x1b]0;t", "\x1b[A"}},
+      {"una stringa di 40 byte e una lettera", kStringa40 + "x", {kStringa40, "x"}},
+      // A reply has no length: it ends at its terminator or final byte.
+      {"una stringa oltre i 4096 byte", kAppunti + "x", {kAppunti, "x"}},
+      {"una risposta CSI di 35 byte",
+       "\x1b[?64;1;2;6;9;15;16;17;18;21;22;28cx",
+       {"\x1b[?64;1;2;6;9;15;16;17;18;21;22;28c", "x"}},
+      {"un resoconto di modo senza ?", "\x1b[12;2$yx", {"\x1b[12;2$y", "x"}},
+      // What a person types as one key is cut at its longest.
+      {"Alt ripetuto oltre la lunghezza massima",
+       std::string(40, '\x1b'),
+       {std::string(tasto::kLunghezzaMassima, '\x1b'),
+        std::string(40 - tasto::kLunghezzaMassima, '\x1b')}},
+      {"Esc, poi il segno d'inizio di un incollato",
+       "\x1b\x1b\x1b[200~",
+       {"\x1b\x1b", "\x1b[200~"}},
       {"Maiusc+Home di rxvt e una lettera", "\x1b[7$f", {"\x1b[7$", "f"}},
       // Only after one number: in a mode report $ is an intermediate byte.
       {"il $ chiude ESC [ numero $, non un resoconto",
@@ -85,6 +106,9 @@ TEST(Tasto, OgniPressioneEUnTastoSolo) {
        "\xc3\xa8\xc3\xa0\xc3\xb2\xc3\xb9\xc3\xac\xc3\xa9",
        {"\xc3\xa8", "\xc3\xa0", "\xc3\xb2", "\xc3\xb9", "\xc3\xac", "\xc3\xa9"}},
       {"euro, tre byte", "\xe2\x82\xac" + std::string("1"), {"\xe2\x82\xac", "1"}},
+      {"lettere che iniziano con EF",
+       "\xef\xbc\xa1\xef\xbc\x81\xef\xbf\xbd",
+       {"\xef\xbc\xa1", "\xef\xbc\x81", "\xef\xbf\xbd"}},
       {"emoji, quattro byte", "\xf0\x9f\x98\x80", {"\xf0\x9f\x98\x80"}},
       {"UTF-8 interrotto", std::string("\xc3") + "1", {"\xc3", "1"}},
       {"byte di continuazione isolato", std::string("\xa8") + "2", {"\xa8", "2"}},
@@ -161,6 +185,10 @@ TEST(Tasto, OgniTastoSiDecodificaUnaVolta) {
       {"* del tastierino", "\x1bOj", car(U'*'), '*'},
       {"= del tastierino", "\x1bOX", car(U'='), '='},
       {"una sequenza sconosciuta", "\x1b[0~", Tasto{}, tasto::kNessunCarattere},
+      {"due punti e virgola di fila", "\x1b[3;;1~", Tasto{}, tasto::kNessunCarattere},
+      {"A larga, FF21", "\xef\xbc\xa1", car(U'\uff21'), tasto::kNessunCarattere},
+      {"il carattere di sostituzione, FFFD", "\xef\xbf\xbd", car(U'\ufffd'),
+       tasto::kNessunCarattere},
       {"una sequenza interrotta", "\x1b[1", Tasto{}, tasto::kNessunCarattere},
   };
   for (const auto& caso : casi) {
@@ -169,6 +197,63 @@ TEST(Tasto, OgniTastoSiDecodificaUnaVolta) {
     EXPECT_TRUE(decodificato == caso.tasto)
         << static_cast<int>(decodificato.tipo) << " " << static_cast<int>(decodificato.carattere);
     EXPECT_EQ(tasto::carattere(decodificato), caso.scelta);
+  }
+}
+
+// What the bytes of one whole key, taken one by one, are: a key, or a
+// report of the terminal's (Ingresso decides which a cursor report is).
+TEST(Tasto, UnaRispostaEUnaSequenzaLunga) {
+  using tasto::Risposta;
+  using tasto::Tasto;
+  using tasto::Tipo;
+  const auto posizione = [](int riga, int colonna) {
+    return Risposta{Risposta::Tipo::posizione, riga, colonna};
+  };
+  const auto modo = [](int numero, int stato, bool privato) {
+    return Risposta{Risposta::Tipo::modo, numero, stato, privato};
+  };
+  const struct {
+    const char* nome;
+    std::string byte;
+    Tasto tasto;
+    std::optional<Risposta> risposta;
+  } casi[] = {
+      {"dove sta il cursore", "\x1b[24;80R", Tasto{Tipo::funzione, 0, 3, true, true, true},
+       posizione(24, 80)},
+      // xterm's Shift+F3 has a cursor report's shape.
+      {"Maiusc+F3 di xterm", "\x1b[1;2R", Tasto{Tipo::funzione, 0, 3, true}, posizione(1, 2)},
+      {"un modo privato", "\x1b[?2027;1$y", Tasto{}, modo(2027, 1, true)},
+      {"un modo ANSI, senza ?", "\x1b[12;2$y", Tasto{}, modo(12, 2, false)},
+      {"un modo sconosciuto", "\x1b[?2027;0$y", Tasto{}, modo(2027, 0, true)},
+      {"F3 senza modificatori", "\x1b[R", Tasto{Tipo::funzione, 0, 3}, std::nullopt},
+      {"un numero solo", "\x1b[5R", Tasto{Tipo::funzione, 0, 3}, std::nullopt},
+      {"un resoconto senza riga", "\x1b[;5R", Tasto{Tipo::funzione, 0, 3, false, false, true},
+       std::nullopt},
+      {"F3 con SS3", "\x1bO1;2R", Tasto{Tipo::funzione, 0, 3, true}, std::nullopt},
+      {"gli attributi del terminale", "\x1b[?64;1;2;6;9;15;16;17;18;21;22;28c", Tasto{},
+       std::nullopt},
+      {"Maiusc+Ins di rxvt", "\x1b[2$", Tasto{Tipo::inserisci, 0, 0, true}, std::nullopt},
+      // Only the first bytes of a long sequence are kept: it is no key.
+      {"una freccia oltre la lunghezza massima",
+       "\x1b[" + std::string(tasto::kLunghezzaMassima, '1') + "A", Tasto{}, std::nullopt},
+      {"una freccia con un numero lungo", "\x1b[" + std::string(20, '9') + "A", Tasto{Tipo::su},
+       std::nullopt},
+      {"un resoconto oltre la lunghezza massima",
+       "\x1b[?" + std::string(tasto::kLunghezzaMassima, '0') + "1;1$y", Tasto{}, std::nullopt},
+      {"una stringa lunga", kAppunti, Tasto{}, std::nullopt},
+  };
+  for (const auto& caso : casi) {
+    SCOPED_TRACE(caso.nome);
+    tasto::Cornice cornice;
+    tasto::Cornice::Esito esito = tasto::Cornice::Esito::continua;
+    for (const char b : caso.byte) {
+      ASSERT_EQ(esito, tasto::Cornice::Esito::continua) << "ended before its last byte";
+      esito = cornice.prendi(b);
+    }
+    EXPECT_EQ(esito, tasto::Cornice::Esito::fine);
+    EXPECT_EQ(cornice.byte(), std::string_view(caso.byte).substr(0, tasto::kLunghezzaMassima));
+    EXPECT_TRUE(cornice.tasto() == caso.tasto) << static_cast<int>(cornice.tasto().tipo);
+    EXPECT_EQ(cornice.risposta(), caso.risposta);
   }
 }
 
@@ -223,6 +308,14 @@ TEST(Tasto, SullaConsoleWindowsUnTastoEQuelloCheUnTerminaleManda) {
        {EventoConsole{.unita = u'3', .tastoVirtuale = '3', .alt = true, .ctrl = true}},
        {"3"}},
       {"Ctrl+A", {EventoConsole{.unita = 0x01, .tastoVirtuale = 'A', .ctrl = true}}, {"\x01"}},
+      // What a terminal sends as a control byte is that byte's key,
+      // whatever character the console's event carries.
+      {"Ctrl+Spazio, con uno spazio: il NUL di un terminale",
+       {EventoConsole{.unita = u' ', .tastoVirtuale = 0x20, .ctrl = true}},
+       {std::string(1, '\0')}},
+      {"Ctrl+Alt+A: Alt e Ctrl-A, non Home",
+       {EventoConsole{.unita = 0x01, .tastoVirtuale = 'A', .alt = true, .ctrl = true}},
+       {"\x1b\x01"}},
       {"Esc", {premuto(0x1b, 0x1B)}, {"\x1b"}},
       {"Invio", {premuto(u'\r', 0x0D)}, {"\r"}},
       {"O accentata (0xD3)", {premuto(0xD3, 0)}, {"\xc3\x93"}},
@@ -249,6 +342,17 @@ TEST(Tasto, SullaConsoleWindowsUnTastoEQuelloCheUnTerminaleManda) {
       {"Alt premuto e rilasciato da solo", {conAlt(0, kAlt), rilasciato(0, kAlt)}, {}},
       {"Alt + 0128 sul tastierino: l'euro", daTastierino(u'\u20ac'), {"\xe2\x82\xac"}},
       {"Alt + 9 sul tastierino: il carattere 9, Tab", daTastierino(u'\t'), {"\t"}},
+      {"il rilascio di Alt con Alt ancora segnato: il carattere, una volta",
+       unisci({{conAlt(0, kAlt), conAlt(0, kTastierino9), rilasciato(0, kTastierino9)},
+               {EventoConsole{
+                   .unita = u'\u20ac', .tastoVirtuale = kAlt, .premuto = false, .alt = true}}}),
+       {"\xe2\x82\xac"}},
+      {"il rilascio di Alt con una ripetizione: il carattere, una volta",
+       unisci(
+           {{conAlt(0, kAlt), conAlt(0, kTastierino9), rilasciato(0, kTastierino9)},
+            {EventoConsole{
+                .unita = u'\u20ac', .tastoVirtuale = kAlt, .ripetizioni = 3, .premuto = false}}}),
+       {"\xe2\x82\xac"}},
       {"un'emoji, le due meta' premute", {premuto(0xD83D, 0), premuto(0xDE00, 0)}, {kEmoji}},
       {"un'emoji incollata: le due meta' ai rilasci di Alt",
        unisci({{premuto(u'A', 'A')},

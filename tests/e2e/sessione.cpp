@@ -169,6 +169,7 @@ Sessione::Sessione(Opzioni opzioni_) : opzioni(std::move(opzioni_)) {
   }
   std::vector<std::string> parole = opzioni.prefisso;
   parole.push_back(opzioni.programma);
+  parole.insert(parole.end(), opzioni.argomenti.begin(), opzioni.argomenti.end());
   int avvio[2] = {-1, -1};
   if (tuboSenzaEredi(avvio) != 0) {
     throw std::runtime_error("pipe");
@@ -269,6 +270,12 @@ Sessione::Sessione(Opzioni opzioni_) : opzioni(std::move(opzioni_)) {
     for (const int segnale : opzioni.ignorati) {
       signal(segnale, SIG_IGN);
     }
+    sigset_t bloccati{};
+    sigemptyset(&bloccati);
+    for (const int segnale : opzioni.bloccati) {
+      sigaddset(&bloccati, segnale);
+    }
+    sigprocmask(SIG_BLOCK, &bloccati, nullptr);
     const rlimit senzaCore{0, 0};
     setrlimit(RLIMIT_CORE, &senzaCore);
     if (opzioni.comeLavoro) {

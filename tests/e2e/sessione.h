@@ -53,8 +53,9 @@ class Sessione {
     int descrittoriMassimi = 0;
     // Start with the hangup signal ignored, as under nohup.
     bool ignoraHangup = false;
-    // Other signals ignored from the start.
+    // Other signals ignored from the start, or blocked.
     std::vector<int> ignorati;
+    std::vector<int> bloccati;
     // Run the program as a foreground job of a small job-control shell inside
     // the terminal's session, so that Ctrl-Z can stop it (see attendiSospensione()).
     bool comeLavoro = false;
@@ -66,6 +67,8 @@ class Sessione {
     // the emulator that runs a program built for another processor).
     std::string programma = programmaDaProvare();
     std::vector<std::string> prefisso = prefissoDaProvare();
+    // Words after it (a shell's options).
+    std::vector<std::string> argomenti;
     // How long any wait may take before the test fails, in milliseconds.
     int attesaMassimaMs = 10000;
   };

@@ -118,6 +118,9 @@ TEST(Canali, UnIncollatoEParoleDovunqueArrivi) {
   // Past the kernel's 4,095-byte line: the words after it are kept.
   const std::string rigaLunga =
       "Anna Bianchi 50 Direzione 3000 " + std::string(6000, 'x') + " Quadro\r";
+  // The terminal's driver passes CR and LF on as they come: CR LF is one
+  // line end.
+  const std::string conCrLf = "Anna\r\nBianchi\r\n50\r\nDirezione\r\n3000\r\nQuadro\r\n";
   const std::vector<std::string> gruppo(5,
                                         datiMostrati("Mario", "Rossi", "35", "Vendite", "850.75"));
   const struct {
@@ -133,6 +136,7 @@ TEST(Canali, UnIncollatoEParoleDovunqueArrivi) {
       {"non segnato, al menu", true, false, tutto, 5},
       {"una riga lunga, a una domanda", false, false, rigaLunga, 0},
       {"una riga lunga, al menu", true, true, rigaLunga, 0},
+      {"righe finite da CR LF, a una domanda", false, true, conCrLf, 0},
   };
   for (const auto& caso : casi) {
     SCOPED_TRACE(caso.nome);
@@ -150,7 +154,7 @@ TEST(Canali, UnIncollatoEParoleDovunqueArrivi) {
     }
     s.attendi(kPulisci + kMenu);
     // Each pasted answer is shown after its question, as if typed then.
-    if (caso.impiegati > 0) {
+    if (caso.testo.starts_with("Anna\r")) {
       EXPECT_NE(s.uscita().find(comeSulTerminale("\tnome : Anna\n\tcognome : Bianchi\n")),
                 std::string::npos);
     }

@@ -4,8 +4,10 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <regex>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "sessione.h"
@@ -96,6 +98,42 @@ TEST(Chiamate, OgniTastoDiUnaParolaSiVedeInUnaScrittura) {
   }
   EXPECT_EQ(eco, 7);
   EXPECT_EQ(modo, 2);
+}
+
+// A stop that falls between the wait for a key and its read, which strace
+// makes last a second by holding every read back that long: Ctrl-Z flushes
+// the key the wait saw, and the read finds nothing. Continued, the program
+// takes the terminal again and draws its screen at once, instead of
+// waiting in a read that the shell's settings hold until Enter.
+TEST(Chiamate, UnoStopFraLAttesaELaLetturaRiprendeIlTerminale) {
+  const std::vector<std::string> ritardo = {
+      "strace",     "-DD",       "-qq",
+      "-o",         "/dev/null", "-e",
+      "trace=read", "-e",        "inject=read:delay_enter=1000000"};
+  if (const std::string motivo = motivoSeNonFunziona(ritardo); !motivo.empty()) {
+    GTEST_SKIP() << motivo;
+  }
+  Sessione::Opzioni opzioni;
+  opzioni.prefisso = ritardo;
+  opzioni.comeLavoro = true;
+  // Every read of the program takes a second.
+  opzioni.attesaMassimaMs = 30000;
+  Sessione s(opzioni);
+  s.attendi(kPulisci + kMenu);
+  s.premiQuandoAttende("x");
+  // Well inside the second the read is held back for.
+  std::this_thread::sleep_for(std::chrono::milliseconds(300));
+  s.digita("\x1a");
+  s.attendiSospensione();
+  EXPECT_TRUE(stesseImpostazioni(s.impostazioni(), s.impostazioniIniziali()));
+  const std::size_t fermato = s.uscita().size();
+  s.riprendi();
+  s.attendi(kIncollaSi + kPulisci + kMenu);
+  EXPECT_EQ(s.uscita().substr(fermato, kIncollaSi.size()), kIncollaSi);
+  s.premiQuandoAttende("e");
+  const int stato = s.attendiFine();
+  EXPECT_TRUE(uscitoCon(stato, 0)) << stato;
+  EXPECT_TRUE(stesseImpostazioni(s.impostazioni(), s.impostazioniIniziali()));
 }
 
 }  // namespace

@@ -212,6 +212,80 @@ TEST(Terminale, AvviatoInSecondoPianoSiFermaFinoAlPrimoPiano) {
   EXPECT_TRUE(stesseImpostazioni(s.impostazioni(), s.impostazioniIniziali()));
 }
 
+// With SIGTTOU blocked, not ignored, the system lets a background job use
+// the terminal, and so does the program: it draws at once, and stops only
+// when it would read.
+TEST(Terminale, AvviatoInSecondoPianoConSIGTTOUBloccatoDisegnaSubito) {
+  Sessione::Opzioni opzioni;
+  opzioni.comeLavoro = true;
+  opzioni.inSecondoPiano = true;
+  opzioni.bloccati = {SIGTTOU};
+  Sessione s(opzioni);
+  s.attendi(kPulisci + kMenu);
+  s.digita("x");
+  s.attendiSospensione();
+  s.riprendi();
+  s.premiQuandoAttende("e");
+  const int stato = s.attendiFine();
+  EXPECT_TRUE(uscitoCon(stato, 0)) << stato;
+  EXPECT_TRUE(stesseImpostazioni(s.impostazioni(), s.impostazioniIniziali()));
+}
+
+// In an interactive bash that lets background jobs write (stty -tostop,
+// the usual setting): Ctrl-Z while the program writes a long answer on a
+// terminal slow to take it, then bg. Nothing of the answer follows the
+// shell's lines: the program drops what it had still to write and stops
+// again as it would touch the terminal, until fg.
+TEST(Terminale, FermatoMentreScriveEContinuatoInSecondoPianoNonScriveSullaShell) {
+  if (const std::string motivo = motivoSeNonFunziona({"bash", "-c", "exec \"$0\""});
+      !motivo.empty()) {
+    GTEST_SKIP() << motivo;
+  }
+  Sessione::Opzioni opzioni;
+  opzioni.prefisso = {};
+  opzioni.programma = "bash";
+  opzioni.argomenti = {"--norc", "--noprofile", "-i"};
+  // A megabyte's echo, twice, on a pseudo-terminal: under a sanitizer or an
+  // emulator that takes a while.
+  opzioni.attesaMassimaMs = 60000;
+  Sessione s(opzioni);
+  // The prompt is spelt so that the command that sets it does not show it.
+  const std::string prompt = "pronto> ";
+  s.digita("stty -tostop; set -b; PS1=pron'to> '\r");
+  s.attendi(prompt);
+  std::string comando;
+  for (const std::string& parola : prefissoDaProvare()) {
+    comando += parola + " ";
+  }
+  s.digita(comando + programmaDaProvare() + "\r");
+  s.attendi(kPulisci + kMenu);
+  // Pasted at the menu, answered at the first question: its echo is a
+  // megabyte the terminal takes only as the test reads it.
+  const std::string risposta(1 << 20, 'Q');
+  s.digita(incollato(risposta + "\r"));
+  // A key is a choice once the paste's burst is over, as a person's is.
+  std::this_thread::sleep_for(std::chrono::milliseconds(300));
+  s.premiQuandoAttende("1");
+  s.attendi("\tnome : QQQQ");
+  s.digita("\x1a");
+  s.attendi("Stopped");
+  s.attendi(prompt);
+  const std::size_t primaDelBg = s.uscita().size();
+  s.digita("bg\r");
+  s.attendi("&");
+  s.attendi("Stopped");
+  EXPECT_EQ(s.uscita().find("QQQQ", primaDelBg), std::string::npos)
+      << s.uscita().substr(primaDelBg, 2000);
+  s.digita("fg\r");
+  // Back in the foreground it goes on: the answer, too long, is asked again.
+  s.attendi("Riprova!!\n\tnome : ");
+  s.premiQuandoAttende("\x03");
+  s.attendi(prompt);
+  s.digita("exit\r");
+  s.attendiFine();
+  EXPECT_TRUE(stesseImpostazioni(s.impostazioni(), s.impostazioniIniziali()));
+}
+
 // Ctrl-Z, then bg, in a shell that lets background jobs write (stty
 // -tostop, the usual setting): the program writes nothing over the shell,
 // stops again as it would touch the terminal, and fg shows its screen at

@@ -39,27 +39,14 @@
 
 namespace {
 
-// The keys of a run of bytes, cut where the decoder says: the whole keys a
-// console gives.
-std::vector<tasto::Tasto> tastiInteri(std::string_view byte) {
-  std::vector<tasto::Tasto> tasti;
-  while (!byte.empty()) {
-    std::size_t n = tasto::lunghezza(byte);
-    n = n == 0 ? byte.size() : n;
-    tasti.push_back(tasto::decodifica(byte.substr(0, n)));
-    byte.remove_prefix(n);
-  }
-  return tasti;
-}
-
 // Characters typed on the Windows console as its key events give them: a
 // character beyond U+FFFF as two halves, pressed, on Alt's release after
 // keypad digits (as a paste gives a character not on the layout), or one
-// of each; and a high half alone, which is dropped. `attesi`: the keys they
-// stand for.
+// of each; and a high half alone, which is dropped. `attesi`: the bytes of
+// the keys they stand for, as a terminal sends them.
 std::vector<tasto::Tasto> caratteriDallaConsole(tasto::EventiConsole& console,
                                                 const std::uint8_t* dati, std::size_t quanti,
-                                                std::vector<tasto::Tasto>& attesi) {
+                                                std::vector<std::string>& attesi) {
   using tasto::EventoConsole;
   constexpr unsigned kAlt = 0x12;
   constexpr unsigned kTastierino0 = 0x60;
@@ -77,7 +64,7 @@ std::vector<tasto::Tasto> caratteriDallaConsole(tasto::EventiConsole& console,
     if ((dati[i] & 4) == 0) {
       // A letter of the console's code page, or not on the layout.
       const auto u = static_cast<char16_t>(0xC0 + dati[i + 1] % 64);
-      attesi.push_back(tasto::daCarattere(u));
+      attesi.push_back(utf8::codifica(u));
       for (const EventoConsole& e : modo == 0 ? std::vector{premuto(u)} : daTastierino(u)) {
         eventi.push_back(e);
       }
@@ -105,7 +92,7 @@ std::vector<tasto::Tasto> caratteriDallaConsole(tasto::EventiConsole& console,
         meta = {premuto(alto), premuto(u'X')};  // the half alone is dropped
         break;
     }
-    attesi.push_back(tasto::daCarattere(modo == 3 ? U'X' : c));
+    attesi.push_back(utf8::codifica(modo == 3 ? U'X' : c));
     eventi.insert(eventi.end(), meta.begin(), meta.end());
   }
   std::deque<tasto::Tasto> tasti;
@@ -124,20 +111,31 @@ std::vector<Passo> copioneDa(const std::uint8_t* dati, std::size_t quanti, bool 
   tasto::EventiConsole eventi;
   std::size_t i = 0;
   const auto prossimo = [&]() -> std::uint8_t { return i < quanti ? dati[i++] : 0; };
+  // Keys given whole, and the bytes a terminal sends for each.
   const auto comeTasti = [&](const std::vector<tasto::Tasto>& tasti,
-                             const std::vector<tasto::Tasto>& intesi) {
+                             const std::vector<std::string>& intesi) {
     Passo passo{Passo::Tipo::tasti};
     passo.tasti = tasti;
     passi.push_back(std::move(passo));
-    for (const tasto::Tasto& t : intesi) {
-      attesi.push_back({false, t, {}});
+    for (const std::string& byte : intesi) {
+      attesi.push_back({false, byte});
     }
+  };
+  // A run of bytes as the console gives it: one whole key for each that
+  // the model cuts.
+  const auto tastiDiByte = [&](std::string_view byte) {
+    const std::vector<std::string> pezzi = tastiDi(byte);
+    std::vector<tasto::Tasto> tasti;
+    for (const std::string& pezzo : pezzi) {
+      tasti.push_back(tasto::decodifica(pezzo));
+    }
+    comeTasti(tasti, pezzi);
   };
   while (i < quanti) {
     const std::uint8_t op = prossimo();
     if (console && op >= 112 && op < 128) {
       const std::size_t n = std::min<std::size_t>(op % 8 * 2 + 2, quanti - i);
-      std::vector<tasto::Tasto> intesi;
+      std::vector<std::string> intesi;
       const std::vector<tasto::Tasto> tasti = caratteriDallaConsole(eventi, dati + i, n, intesi);
       i += n;
       comeTasti(tasti, intesi);
@@ -149,7 +147,7 @@ std::vector<Passo> copioneDa(const std::uint8_t* dati, std::size_t quanti, bool 
         tasti += b >= 'a' && b <= 'z' ? static_cast<char>(b - 'a' + 'A') : b;
       }
       if (console) {
-        comeTasti(tastiInteri(tasti), tastiInteri(tasti));
+        tastiDiByte(tasti);
       } else {
         passi.push_back(byte(std::move(tasti)));
       }
@@ -170,7 +168,7 @@ std::vector<Passo> copioneDa(const std::uint8_t* dati, std::size_t quanti, bool 
         // The console marks no paste: keys with a line end in one burst are
         // pasted text.
         testo += '\r';
-        comeTasti(tastiInteri(testo), tastiInteri(testo));
+        tastiDiByte(testo);
       } else if ((op & 2) != 0) {
         const std::size_t meta = testo.size() / 2;
         passi.push_back(byte("\x1b[200~" + testo.substr(0, meta)));
