@@ -17,7 +17,8 @@ unsigned char byteA(std::string_view s, std::size_t i) { return static_cast<unsi
 }  // namespace
 
 Posizione posizioneDopo(std::string_view testo, std::size_t colonne,
-                        std::vector<std::size_t>* inizi) {
+                        std::vector<std::size_t>* inizi, std::size_t tabulazione) {
+  tabulazione = std::max<std::size_t>(tabulazione, 1);
   std::size_t riga = 0;
   std::size_t colonna = 0;
   std::size_t i = 0;
@@ -44,7 +45,8 @@ Posizione posizioneDopo(std::string_view testo, std::size_t colonne,
     if (b == '\r' || b == '\n') {
       daCapo(i + 1);
     } else if (b == '\t') {
-      colonna = std::min(colonne - 1, (std::min(colonna, colonne - 1) / 8 + 1) * 8);
+      colonna =
+          std::min(colonne - 1, (std::min(colonna, colonne - 1) / tabulazione + 1) * tabulazione);
     } else if (b >= 0x20) {
       char32_t c = 0;
       const std::size_t n = utf8::carattere(testo, i, c);

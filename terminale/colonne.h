@@ -22,7 +22,8 @@ struct Misura {
 // how many rows below the start of the text's last line (a row that CR, LF
 // or the cursor's home begins) it has wrapped onto. A column of `colonne`
 // means that the row is full and the next character starts a new one.
-// Tabs stop every eight columns; escape sequences take no room, but the
+// Tabs stop every `tabulazione` columns (eight, unless the terminal says
+// otherwise); escape sequences take no room, but the
 // cursor's home (ESC [ H, which clearing begins with) and CR and LF go back
 // to column 0.
 // When `inizi` is given, it gets the byte each of those rows starts at,
@@ -32,7 +33,8 @@ struct Posizione {
   std::size_t colonna;
 };
 [[nodiscard]] Posizione posizioneDopo(std::string_view testo, std::size_t colonne,
-                                      std::vector<std::size_t>* inizi = nullptr);
+                                      std::vector<std::size_t>* inizi = nullptr,
+                                      std::size_t tabulazione = 8);
 
 }  // namespace terminale
 

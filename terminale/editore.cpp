@@ -119,7 +119,8 @@ void EditorDiRiga::inizia(std::string_view prompt_, Misura misura_, std::string&
 
 void EditorDiRiga::disponi() {
   const std::size_t colonne = std::max<std::size_t>(misura.colonne, 1);
-  const Posizione dopoIlPrompt = posizioneDopo(prompt, colonne, &righePrompt);
+  const Posizione dopoIlPrompt =
+      posizioneDopo(prompt, colonne, &righePrompt, larghezze_.tabulazione);
   colonnaIniziale = dopoIlPrompt.colonna;
   promptPieno = colonnaIniziale >= colonne;
   if (promptPieno) {
@@ -127,7 +128,8 @@ void EditorDiRiga::disponi() {
     righePrompt.push_back(prompt.size());
     colonnaIniziale = 0;
   }
-  righe.imposta({.colonnaIniziale = colonnaIniziale, .colonne = colonne});
+  righe.imposta({.colonnaIniziale = colonnaIniziale, .colonne = colonne, .larghezze = &larghezze_});
+  disposto = true;
   validoFino = 0;
 }
 
@@ -251,22 +253,27 @@ bool EditorDiRiga::siContinua(const Mostrata& vecchia, const Mostrata& attuale) 
       vecchia.a >= attuale.a || vecchia.a > validoFino) {
     return false;
   }
-  // A mark joins the letter before it only when written right after it.
-  if (Righe::iniziaUnaCella(testo, vecchia.a)) {
-    return true;
+  // What joins a letter is written right after it, and never to a letter
+  // still to be measured: that one is written whole, to be measured whole.
+  if (scrittoFino == vecchia.a) {
+    return !estendeDaMisurare(vecchia.a);
   }
-  return scrittoFino == vecchia.a;
+  // Elsewhere, a new letter only.
+  return vecchia.a == 0 || vecchia.a >= testo.size() ||
+         unicode::fineLettera(testo, unicode::inizioLettera(testo, vecchia.a)) == vecchia.a;
+  return false;
 }
 
 void EditorDiRiga::continua(const Mostrata& attuale, std::size_t da, std::string& schermo) {
   // Where the cursor stands already, right after the letter written last,
   // it is not moved: finding the place again would cost the row (a letter
   // may grow by thousands of marks).
-  if (scrittoFino != da) {
+  const bool dopoLUltima = scrittoFino == da;
+  if (!dopoLUltima) {
     const Punto inizio = righe.fine(testo, da);
     vai(rigaDellaLinea() + inizio.riga, inizio.colonna, schermo);
   }
-  schermo.append(testo, da, attuale.a - da);
+  scriviLettere(da, attuale.a, !dopoLUltima, schermo);
   cursoreVisto.colonna = righe.fine(testo, attuale.a).colonna;
   scrittoFino = attuale.a;
   finestra[attuale.riga - cima] = attuale;
@@ -286,13 +293,15 @@ void EditorDiRiga::riscrivi(const Mostrata& attuale, std::string& schermo) {
     const std::string_view pezzo = pezzoDelPrompt(attuale.riga);
     schermo += pezzo;
     cursoreVisto.colonna =
-        attuale.riga == linea ? colonnaIniziale : posizioneDopo(pezzo, righe.colonne()).colonna;
+        attuale.riga == linea
+            ? colonnaIniziale
+            : posizioneDopo(pezzo, righe.colonne(), nullptr, larghezze_.tabulazione).colonna;
   } else {
     vai(attuale.riga, attuale.riga == linea ? colonnaIniziale : 0, schermo);
   }
   const bool conLettere = attuale.da != kVuota && attuale.a > attuale.da;
   if (conLettere) {
-    schermo.append(testo, attuale.da, attuale.a - attuale.da);
+    scriviLettere(attuale.da, attuale.a, true, schermo);
     cursoreVisto.colonna = righe.fine(testo, attuale.a).colonna;
   }
   // Cleared past its last letter, of what an older line left there; a
@@ -302,6 +311,76 @@ void EditorDiRiga::riscrivi(const Mostrata& attuale, std::string& schermo) {
   }
   scrittoFino = conLettere && vuota ? attuale.a : kVuota;
   vecchia = attuale;
+}
+
+void EditorDiRiga::scriviLettere(std::size_t da, std::size_t a, bool daLettera,
+                                 std::string& schermo) {
+  if (!larghezze_.misurabili || larghezze_.grafemi) {
+    schermo.append(testo, da, a - da);
+    return;
+  }
+  std::size_t scritto = da;
+  std::size_t i = da;
+  if (!daLettera && i < a) {
+    i = std::min(a,
+                 unicode::fineLettera(testo, i));  // the end of a letter measured, or not, before
+  }
+  while (i < a) {
+    // Plain ASCII letters are never measured: past them at once, but for
+    // the last, which what follows may join.
+    if (static_cast<unsigned char>(testo[i]) < 0x80) {
+      std::size_t j = i;
+      while (j < a && static_cast<unsigned char>(testo[j]) < 0x80) {
+        ++j;
+      }
+      if (j - i > 1) {
+        i = j - 1;
+        continue;
+      }
+    }
+    const std::size_t fine = std::min(a, unicode::fineLettera(testo, i));
+    if (fine - i > 1 || static_cast<unsigned char>(testo[i]) >= 0x80) {
+      const std::string_view lettera = std::string_view(testo).substr(i, fine - i);
+      if (lettera.size() <= Larghezze::kLetteraPiuLunga &&
+          larghezze_.daMisurare(unicode::ColonneLettera::di(lettera), lettera)) {
+        // Where the cursor stands before it and after it: its columns.
+        schermo.append(testo, scritto, i - scritto);
+        schermo += kChiediPosizione;
+        schermo += lettera;
+        schermo += kChiediPosizione;
+        scritto = fine;
+        larghezze_.chiesta(lettera);
+        domande.emplace_back(lettera);
+      }
+    }
+    i = fine;
+  }
+  schermo.append(testo, scritto, a - scritto);
+}
+
+bool EditorDiRiga::estendeDaMisurare(std::size_t da) const {
+  if (!larghezze_.misurabili || larghezze_.grafemi || da == 0 || da >= testo.size()) {
+    return false;
+  }
+  // No further back than a letter measured can be long.
+  const std::size_t inizio = unicode::inizioLetteraEntro(testo, da, Larghezze::kLetteraPiuLunga);
+  if (inizio == unicode::kNessuno) {
+    return false;
+  }
+  const std::size_t fine = unicode::fineLettera(testo, inizio);
+  if (fine <= da) {
+    return false;
+  }
+  const std::string_view lettera = std::string_view(testo).substr(inizio, fine - inizio);
+  return lettera.size() <= Larghezze::kLetteraPiuLunga &&
+         larghezze_.daMisurare(unicode::ColonneLettera::di(lettera), lettera);
+}
+
+void EditorDiRiga::annullaDomande() {
+  for (const std::string& lettera : domande) {
+    larghezze_.annullata(lettera);
+  }
+  domande.clear();
 }
 
 void EditorDiRiga::aggiorna(std::string& schermo) {
@@ -559,7 +638,7 @@ void EditorDiRiga::incolla(std::string_view incollato) {
 }
 
 bool EditorDiRiga::prepara(Misura nuovaMisura) {
-  if (nuovaMisura != misura) {
+  if (nuovaMisura != misura || !disposto) {
     misura = nuovaMisura;
     disponi();
     cima = cimaNuova();

@@ -22,9 +22,11 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "terminale/colonne.h"
+#include "terminale/larghezze.h"
 #include "terminale/righe.h"
 #include "terminale/tasto.h"
 
@@ -98,6 +100,18 @@ class EditorDiRiga {
   };
   void ridisegna(Misura misura, Da da, std::string& schermo);
 
+  // How the terminal draws letters, as it said so far: the editor lays
+  // the line out by it. After a change to it, larghezzeCambiate(), then
+  // ridisegna().
+  [[nodiscard]] Larghezze& larghezze() { return larghezze_; }
+  void larghezzeCambiate() { disposto = false; }
+  // The letters whose width the terminal was asked since the last call, in
+  // the order asked: each with two cursor position reports (ESC [ 6 n),
+  // where the cursor stood before it and after it. annullaDomande(): what
+  // asked them was not written after all.
+  [[nodiscard]] std::vector<std::string> prendiDomande() { return std::exchange(domande, {}); }
+  void annullaDomande();
+
   // Hands the finished line over, without its line end; the editor keeps
   // it in its history too, without a copy (a pasted line may be megabytes
   // long).
@@ -155,6 +169,13 @@ class EditorDiRiga {
   // Row `attuale.riga` drawn from its start (from the question's end on
   // the line's first row), or continued from byte `da`, its end before.
   void riscrivi(const Mostrata& attuale, std::string& schermo);
+  // Writes testo[da, a), each letter still to be measured between two
+  // questions of where the cursor stands. `daLettera`: a letter starts at
+  // `da` (else what comes first ends a letter begun before).
+  void scriviLettere(std::size_t da, std::size_t a, bool daLettera, std::string& schermo);
+  // True when the letter that holds the byte before `da` goes on past it
+  // and is still to be measured.
+  [[nodiscard]] bool estendeDaMisurare(std::size_t da) const;
   void continua(const Mostrata& attuale, std::size_t da, std::string& schermo);
   // True when a row may be continued from its end before, rather than
   // drawn again: nothing of it changed, and what follows begins a cell or
@@ -190,6 +211,9 @@ class EditorDiRiga {
   std::vector<std::size_t> righePrompt{0};
   std::size_t colonnaIniziale = 0;
   bool promptPieno = false;
+  Larghezze larghezze_;
+  bool disposto = false;  // laid out with the widths as they are
+  std::vector<std::string> domande;
   Righe righe;
   // What the screen shows: the window's rows from the question's row
   // `cima` on, as they were drawn when the text was as it is before byte

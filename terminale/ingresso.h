@@ -82,6 +82,9 @@ class Ingresso {
   void chiesta(tasto::Risposta::Tipo tipo);
   // How many reports of this kind were asked for and have not come.
   [[nodiscard]] int inAttesa(tasto::Risposta::Tipo tipo) const;
+  // The reports asked for are no longer awaited (the terminal was used by
+  // another meanwhile): one that comes after all is what its shape is.
+  void dimenticaRisposte() { attesePosizione = atteseModo = 0; }
 
  private:
   // Reads more; false when the time ran out, or at a wake-up that ends the

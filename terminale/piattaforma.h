@@ -42,6 +42,13 @@ enum class Ridisegno : unsigned char {
   schermo,   // the terminal was used meanwhile (a shell wrote on it): the screen anew
 };
 
+// What the terminal may be asked of how it draws.
+enum class Domande : unsigned char {
+  nessuna,    // nothing: it never answers
+  posizione,  // where the cursor stands (ESC [ 6 n), answered at once
+  tutte,      // that, and its modes (ESC [ ? mode $ p), answered through the keyboard
+};
+
 struct Piattaforma {
   // Appends to the arrival what the keyboard sends, waiting for it until
   // the deadline (kSenzaLimite: as long as it takes). A terminal that a
@@ -70,6 +77,11 @@ struct Piattaforma {
   std::function<std::size_t()> colonne;
   // How tall the terminal is, in rows; 0 when it cannot tell.
   std::function<std::size_t()> righe;
+  // From now on, while the program holds the terminal, the terminal is
+  // in grapheme-cluster mode (DEC mode 2027): set now, set again each time
+  // the terminal is taken, reset each time it is put back.
+  std::function<void()> tieniGrafemi = [] {};
+  Domande domande = Domande::nessuna;
   // Standard input, and standard output, are that same terminal.
   bool ingressoDalTerminale = false;
   bool uscitaSulTerminale = false;

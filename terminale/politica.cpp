@@ -44,15 +44,128 @@ Misura Politica::misura() const {
   return {colonne == 0 ? kColonneSenzaMisura : colonne, righe == 0 ? kRigheSenzaMisura : righe};
 }
 
-void Politica::mostra(std::string& schermo) const {
+void Politica::mostra(std::string& schermo) {
+  for (std::string& lettera : editor.prendiDomande()) {
+    for (const Scopo::Cosa cosa : {Scopo::Cosa::prima, Scopo::Cosa::dopo}) {
+      ingresso.chiesta(tasto::Risposta::Tipo::posizione);
+      scopi.push_back({cosa, lettera});
+    }
+    ultimaDomanda = m.adesso();
+  }
   if (!schermo.empty()) {
     m.scriviTerminale(schermo);
     schermo.clear();
   }
 }
 
+void Politica::scarta(std::string& schermo) {
+  editor.annullaDomande();
+  schermo.clear();
+}
+
+void Politica::chiediComeDisegna() {
+  if (chiesto || m.domande == Domande::nessuna) {
+    return;
+  }
+  chiesto = true;
+  editor.larghezze().misurabili = true;
+  std::string domande;
+  if (m.domande == Domande::tutte) {
+    domande += "\x1b[?2027$p";  // grapheme-cluster mode
+    ingresso.chiesta(tasto::Risposta::Tipo::modo);
+  }
+  if (!tabulazioneNota) {
+    // A tab from the row's start, the cursor then put back: nothing drawn.
+    domande +=
+        "\x1b"
+        "7\r\t";
+    domande += kChiediPosizione;
+    domande +=
+        "\x1b"
+        "8";
+    ingresso.chiesta(tasto::Risposta::Tipo::posizione);
+    scopi.push_back({Scopo::Cosa::tabulazione});
+  }
+  ultimaDomanda = m.adesso();
+  m.scriviTerminale(domande);
+}
+
+void Politica::dimenticaRisposte() {
+  ingresso.dimenticaRisposte();
+  scopi.clear();
+  primaDellaLettera.reset();
+  editor.larghezze().dimenticaDomande();
+  chiesto = false;  // asked again, what did not come
+}
+
+void Politica::risposta(const tasto::Risposta& r, std::string* schermo) {
+  Larghezze& larghezze = editor.larghezze();
+  bool cambiate = false;
+  if (r.tipo == tasto::Risposta::Tipo::modo) {
+    // Mode 2027: 1 set, 2 reset (and can be set), 3 set for good.
+    constexpr int kGrafemi = 2027;
+    if (r.privato && r.primo == kGrafemi && !larghezze.grafemi && r.secondo >= 1 &&
+        r.secondo <= 3) {
+      if (r.secondo == 2) {
+        m.tieniGrafemi();
+      }
+      larghezze.grafemi = true;
+      cambiate = true;
+    }
+  } else if (!scopi.empty()) {
+    const Scopo scopo = std::move(scopi.front());
+    scopi.pop_front();
+    switch (scopo.cosa) {
+      case Scopo::Cosa::tabulazione:
+        tabulazioneNota = true;
+        if (r.secondo > 1 && static_cast<std::size_t>(r.secondo - 1) != larghezze.tabulazione) {
+          larghezze.tabulazione = static_cast<std::size_t>(r.secondo - 1);
+          cambiate = true;
+        }
+        break;
+      case Scopo::Cosa::prima:
+        primaDellaLettera = r;
+        break;
+      case Scopo::Cosa::dopo:
+        // Drawn on one row: the columns between the two.
+        if (primaDellaLettera && primaDellaLettera->primo == r.primo &&
+            primaDellaLettera->secondo <= r.secondo) {
+          cambiate = larghezze.misurata(
+              scopo.lettera, static_cast<std::size_t>(r.secondo - primaDellaLettera->secondo));
+        }
+        primaDellaLettera.reset();
+        break;
+    }
+  }
+  if (cambiate) {
+    // The line laid out anew, and drawn again over itself where it is
+    // being typed.
+    editor.larghezzeCambiate();
+    if (schermo != nullptr) {
+      editor.ridisegna(misura(), EditorDiRiga::Da::primaRiga, *schermo);
+    }
+  }
+}
+
+void Politica::concludi() {
+  using Tipo = tasto::Risposta::Tipo;
+  const Orologio::time_point limite = ultimaDomanda + std::chrono::milliseconds(kAttesaRisposteMs);
+  while (ingresso.inAttesa(Tipo::posizione) + ingresso.inAttesa(Tipo::modo) > 0) {
+    const std::optional<Ingresso::Pezzo> pezzo = ingresso.prossimo(limite);
+    if (!pezzo && m.adesso() >= limite) {
+      return;
+    }
+    if (pezzo && pezzo->risposta) {
+      risposta(*pezzo->risposta, nullptr);
+    }
+  }
+}
+
 void Politica::prendi() {
   const Ridisegno nuovo = m.prendi();
+  if (nuovo == Ridisegno::schermo) {
+    dimenticaRisposte();
+  }
   if (nuovo == Ridisegno::finestra) {
     // Still moving: drawn once it has kept its size a moment.
     finestraFerma = m.adesso() + std::chrono::milliseconds(kQuieteFinestraMs);
@@ -90,6 +203,7 @@ void Politica::ridisegnaAllaDomanda(std::string& schermo) {
     // lines, a window reflowed or cut): what was shown above the question,
     // as far as the line's window leaves room for it, then the window. An
     // echo not yet written is drawn with the rest.
+    scarta(schermo);
     if (editor.prepara(ora)) {
       schermo = record.testo();
       editor.ridisegna(ora, EditorDiRiga::Da::dopoIlPrompt, schermo);
@@ -100,7 +214,7 @@ void Politica::ridisegnaAllaDomanda(std::string& schermo) {
   } else if (ridisegno == Ridisegno::schermo) {
     // Not known: the question and the line below what the shell wrote,
     // where the echo not yet written has no place any more.
-    schermo.clear();
+    scarta(schermo);
     editor.ridisegna(ora, EditorDiRiga::Da::rigaDelCursore, schermo);
   } else {
     // Nobody wrote: the window over itself, after the echo.
@@ -118,12 +232,16 @@ void Politica::scriviUscita(std::string_view testo) {
       const bool schermo = std::exchange(daRidisegnare, Ridisegno::nulla) != Ridisegno::riga;
       if (schermo && record.nota()) {
         m.scriviTerminale(record.testo());
+        chiediComeDisegna();
         return;
       }
     }
   }
   if (!m.scriviUscita(testo)) {
     throw Guasto(Guasto::Cosa::uscita);
+  }
+  if (m.uscitaSulTerminale) {
+    chiediComeDisegna();
   }
 }
 
@@ -149,9 +267,14 @@ char Politica::attendiTasto() {
   for (;;) {
     prendi();
     ridisegnaAllAttesa();
+    chiediComeDisegna();
     std::optional<Ingresso::Pezzo> primo = ingresso.prossimo(scadenza());
-    if (!primo || primo->restoDiEsc || primo->risposta) {
-      continue;  // a wait that ended, the rest of an Esc already taken, a report: no key
+    if (primo && primo->risposta) {
+      risposta(*primo->risposta, nullptr);
+      continue;
+    }
+    if (!primo || primo->restoDiEsc) {
+      continue;  // a wait that ended, the rest of an Esc already taken: no key
     }
     if (primo->incollato) {
       aggiungiParole(primo->byte);
@@ -173,7 +296,8 @@ char Politica::attendiTasto() {
 
 void Politica::accogli(Raffica& raffica, const Ingresso::Pezzo& pezzo) {
   if (pezzo.risposta) {
-    return;  // no key of the burst
+    risposta(*pezzo.risposta, nullptr);  // no key of the burst
+    return;
   }
   if (pezzo.incollato) {
     raffica.conIncollato = true;
@@ -242,7 +366,11 @@ EditorDiRiga::Esito Politica::dallaTastiera(std::string& schermo) {
     mostra(schermo);
   }
   std::optional<Ingresso::Pezzo> pezzo = ingresso.prossimo(scadenza());
-  if (!pezzo || pezzo->risposta) {
+  if (pezzo && pezzo->risposta) {
+    risposta(*pezzo->risposta, &schermo);
+    return EditorDiRiga::Esito::continua;
+  }
+  if (!pezzo) {
     return EditorDiRiga::Esito::continua;
   }
   // A wake-up while the key's bytes came: what it asks for is drawn before
@@ -261,6 +389,7 @@ std::shared_ptr<const std::string> Politica::leggiRiga() {
     return nullptr;
   }
   prendi();
+  chiediComeDisegna();
   std::string schermo;
   editor.inizia(record.rigaCorrente(), misura(), schermo);
   for (;;) {

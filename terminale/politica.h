@@ -12,6 +12,7 @@
 #define PERSONALE_TERMINALE_POLITICA_H_
 
 #include <cstddef>
+#include <deque>
 #include <memory>
 #include <optional>
 #include <string>
@@ -29,6 +30,9 @@ inline constexpr int kAttesaRafficaMs = 50;
 // A window whose size changes is drawn again once it has kept its size
 // this long: dragging its edge draws it once, not at every step.
 inline constexpr int kQuieteFinestraMs = 100;
+// Reports the terminal still owes are waited for at the end this long
+// after they were asked for, at most.
+inline constexpr int kAttesaRisposteMs = 500;
 // The size assumed when the terminal cannot tell its own, a VT100's.
 inline constexpr std::size_t kColonneSenzaMisura = 80;
 inline constexpr std::size_t kRigheSenzaMisura = 24;
@@ -62,6 +66,10 @@ class Politica {
   // or else typed and edited now. Gives it without its line end; nothing
   // once input has ended (Ctrl-D on an empty line, Ctrl-Z Enter).
   [[nodiscard]] std::shared_ptr<const std::string> leggiRiga();
+
+  // The end: waits a moment at most for the reports the terminal still
+  // owes, so that none reaches the shell.
+  void concludi();
 
   [[nodiscard]] const Schermata& schermata() const { return record; }
 
@@ -101,8 +109,19 @@ class Politica {
   // keyboard gives (drawing again after a stop or a resize).
   EditorDiRiga::Esito dalleParole(std::string_view pendenti, std::string& schermo);
   EditorDiRiga::Esito dallaTastiera(std::string& schermo);
-  // Writes what the line editor asked for, in one write.
-  void mostra(std::string& schermo) const;
+  // Writes what the line editor asked for, in one write; the reports it
+  // asks the terminal for are then due.
+  void mostra(std::string& schermo);
+  // What the line editor asked for and was not written after all.
+  void scarta(std::string& schermo);
+  // Asks the terminal, once, how it draws: its grapheme-cluster mode and
+  // its first tab stop.
+  void chiediComeDisegna();
+  // A report of the terminal, on how it draws. `schermo`: the question's,
+  // when a line is being typed, drawn again if the report changes it.
+  void risposta(const tasto::Risposta& risposta, std::string* schermo);
+  // Reports asked for that will not come: not waited for any more.
+  void dimenticaRisposte();
   [[nodiscard]] Misura misura() const;
 
   Piattaforma m;
@@ -124,6 +143,18 @@ class Politica {
   // Until when keys are part of the burst of pasted text just taken.
   Orologio::time_point incollatoFinoA{};
   bool ingressoFinito = false;
+  // What each cursor position report due answers, in the order asked: the
+  // first tab stop, or where the cursor stood before or after a letter
+  // measured; and the report before it, for the one after.
+  struct Scopo {
+    enum class Cosa : unsigned char { tabulazione, prima, dopo } cosa;
+    std::string lettera{};
+  };
+  std::deque<Scopo> scopi;
+  std::optional<tasto::Risposta> primaDellaLettera;
+  bool chiesto = false;          // how the terminal draws
+  bool tabulazioneNota = false;  // its answer on the tab stop came
+  Orologio::time_point ultimaDomanda{};
 };
 
 }  // namespace terminale

@@ -6,22 +6,10 @@
 #include <cstdint>
 #include <cstring>
 
-#include "testo/larghezza.h"
 #include "testo/utf8.h"
 
 namespace terminale {
 namespace {
-
-// The character at testo[i]: its length (at least 1) and its columns.
-struct Carattere {
-  std::size_t byte;
-  std::size_t colonne;
-};
-Carattere carattereA(std::string_view testo, std::size_t i) {
-  char32_t c = 0;
-  const std::size_t n = utf8::carattere(testo, i, c);
-  return n == 0 ? Carattere{1, 1} : Carattere{n, unicode::larghezza(c)};
-}
 
 bool asciiStampabile(unsigned char b) { return b >= 0x20 && b < 0x7f; }
 
@@ -49,40 +37,11 @@ std::size_t corsaAscii(std::string_view testo, std::size_t i, std::size_t fino) 
   return j - i;
 }
 
-// Lays out testo[i, fino) from `p`, calling `nuovaRiga` with the byte each
-// new row starts at, until row `rigaMassima` has its first letter. Returns
-// where it stopped.
-template <typename NuovaRiga>
-std::size_t cammina(std::string_view testo, std::size_t i, std::size_t fino, Punto& p,
-                    std::size_t larghezza, std::size_t rigaMassima, NuovaRiga nuovaRiga) {
-  while (i < fino && p.riga < rigaMassima) {
-    if (asciiStampabile(static_cast<unsigned char>(testo[i]))) {
-      const std::size_t spazio = p.colonna < larghezza ? larghezza - p.colonna : 0;
-      std::size_t finoA = fino;
-      if (rigaMassima != Righe::kNessuna) {
-        // Up to the first letter of row rigaMassima, and no further.
-        finoA = std::min(fino, i + spazio + (rigaMassima - p.riga - 1) * larghezza + 1);
-      }
-      const std::size_t n = corsaAscii(testo, i, finoA);
-      const std::size_t qui = std::min(n, spazio);
-      p.colonna += qui;
-      for (std::size_t s = i + qui; s < i + n; s += larghezza) {
-        ++p.riga;
-        nuovaRiga(s);
-        p.colonna = std::min(larghezza, i + n - s);
-      }
-      i += n;
-      continue;
-    }
-    const Carattere c = carattereA(testo, i);
-    if (c.colonne > 0 && p.colonna > 0 && p.colonna + c.colonne > larghezza) {
-      p = {p.riga + 1, 0};
-      nuovaRiga(i);
-    }
-    p.colonna += c.colonne;
-    i += c.byte;
-  }
-  return i;
+// A segmenter as it stands after an ASCII letter.
+unicode::Segmentatore dopoUnaLetteraAscii() {
+  unicode::Segmentatore segmenti;
+  static_cast<void>(segmenti.unisce(unicode::Classe::altro));
+  return segmenti;
 }
 
 }  // namespace
@@ -90,71 +49,199 @@ std::size_t cammina(std::string_view testo, std::size_t i, std::size_t fino, Pun
 void Righe::imposta(Misure misure) {
   inizio = misure.colonnaIniziale;
   larghezza = std::max<std::size_t>(misure.colonne, 1);
-  inizi.assign(1, 0);
-  notoFino = 0;
-  noto = {0, inizio};
+  larghezze = misure.larghezze;
+  inizi.assign(1, {0, 0});
+  noto = daRiga(0);
+}
+
+Righe::Cammino Righe::daRiga(std::size_t riga) const {
+  Cammino cammino;
+  if (riga > 0) {
+    // Before the row's first letter: at the end of the row before it.
+    cammino.fino = inizi[riga].byte;
+    cammino.punto = {riga - 1, inizi[riga].colonnaPrima};
+  } else {
+    cammino.punto = {0, inizio};
+  }
+  cammino.lettera.da = cammino.fino;
+  cammino.lettera.prima = cammino.punto;
+  return cammino;
 }
 
 void Righe::cambiatoDa(std::size_t da) {
-  if (da >= notoFino) {
+  if (da >= noto.fino) {
+    return;  // added at the end: the walk goes on from there, its letter too
+  }
+  if (da > noto.lettera.da) {
+    // Inside the last letter: from its start.
+    while (inizi.size() > 1 && inizi.back().byte >= noto.lettera.da) {
+      inizi.pop_back();
+    }
+    const Lettera lettera = noto.lettera;
+    noto = Cammino{};
+    noto.fino = lettera.da;
+    noto.punto = lettera.prima;
+    noto.lettera.da = lettera.da;
+    noto.lettera.prima = lettera.prima;
     return;
   }
-  // Back to the last row that starts before the change: the letters
-  // before it, and its first, are as they were.
-  const auto dopo = std::lower_bound(inizi.begin(), inizi.end(), da);
+  // From the last row that starts before the change: the letters before
+  // it are as they were, and so is its first.
+  const auto dopo = std::lower_bound(inizi.begin(), inizi.end(), da,
+                                     [](const Inizio& a, std::size_t b) { return a.byte < b; });
   const std::size_t riga = da == 0 ? 0 : static_cast<std::size_t>(dopo - inizi.begin()) - 1;
-  inizi.resize(riga + 1);
-  if (riga == 0) {
-    notoFino = 0;
-    noto = {0, inizio};
-    return;
+  noto = daRiga(riga);
+  inizi.resize(std::max<std::size_t>(riga, 1));
+}
+
+void Righe::metti(std::string_view testo, Cammino& cammino, std::size_t i,
+                  std::vector<Inizio>* nuovi) const {
+  char32_t c = 0;
+  std::size_t n = utf8::carattere(testo, i, c);
+  // A byte that is not UTF-8 is a letter of its own, a column wide.
+  const bool valido = n > 0;
+  n = valido ? n : 1;
+  Lettera& lettera = cammino.lettera;
+  if (!lettera.segmenti.unisce(valido ? unicode::classe(c) : unicode::Classe::controllo)) {
+    lettera.da = i;
+    lettera.prima = cammino.punto;
+    lettera.colonne = {};
+    lettera.intera = false;
   }
-  // Kept at the row's start, before its first letter (fine() knows that
-  // testo[0, that start) ends on the row before).
-  notoFino = inizi[riga];
-  noto = {riga, 0};
+  lettera.colonne.aggiungi(valido ? c : U'\uFFFD');
+  const Larghezze::Disposizione disposta =
+      larghezze->disposizione(lettera.colonne, testo.substr(lettera.da, i + n - lettera.da));
+  Punto& p = cammino.punto;
+  if (disposta.intera) {
+    // One block, laid out again from where it started as it grows.
+    if (nuovi != nullptr) {
+      while (nuovi->size() > 1 && nuovi->back().byte >= lettera.da) {
+        nuovi->pop_back();
+      }
+    }
+    p = lettera.prima;
+    if (p.colonna > 0 && p.colonna + disposta.spazio > larghezza) {
+      if (nuovi != nullptr) {
+        nuovi->push_back({lettera.da, p.colonna});
+      }
+      p = {p.riga + 1, 0};
+    }
+    p.colonna += disposta.colonne;
+    lettera.intera = true;
+  } else {
+    const std::size_t colonne = valido ? unicode::larghezza(c) : 1;
+    if (colonne > 0 && p.colonna > 0 && p.colonna + colonne > larghezza) {
+      if (nuovi != nullptr) {
+        nuovi->push_back({i, p.colonna});
+      }
+      p = {p.riga + 1, 0};
+    }
+    p.colonna += colonne;
+  }
+  cammino.fino = i + n;
+}
+
+void Righe::cammina(std::string_view testo, Cammino& cammino, std::size_t fino, std::size_t riga,
+                    std::vector<Inizio>* nuovi) const {
+  while (cammino.fino < fino && cammino.punto.riga < riga) {
+    const std::size_t i = cammino.fino;
+    // A run of printable ASCII letters, each a letter of its own one
+    // column wide (unless a prefix sign joins the first to it), is laid
+    // out at once, but for its last letter, which a mark after it may
+    // join.
+    if (!asciiStampabile(static_cast<unsigned char>(testo[i])) ||
+        cammino.lettera.segmenti.ultima() == unicode::Classe::prefisso) {
+      metti(testo, cammino, i, nuovi);
+      continue;
+    }
+    Punto& p = cammino.punto;
+    std::size_t finoA = fino;
+    if (riga != kNessuna) {
+      // Up to the first letter of row `riga`, and no further.
+      const std::size_t spazio = p.colonna < larghezza ? larghezza - p.colonna : 0;
+      finoA = std::min(fino, i + spazio + (riga - p.riga - 1) * larghezza + 1);
+    }
+    const std::size_t n = corsaAscii(testo, i, finoA);
+    std::size_t s = i;
+    std::size_t restanti = n - 1;
+    if (restanti > 0 && p.colonna < larghezza) {
+      const std::size_t qui = std::min(restanti, larghezza - p.colonna);
+      p.colonna += qui;
+      s += qui;
+      restanti -= qui;
+    }
+    while (restanti > 0) {
+      if (nuovi != nullptr) {
+        nuovi->push_back({s, p.colonna});
+      }
+      const std::size_t qui = std::min(restanti, larghezza);
+      p = {p.riga + 1, qui};
+      s += qui;
+      restanti -= qui;
+    }
+    if (n > 1) {
+      cammino.fino = s;
+      cammino.lettera.segmenti = dopoUnaLetteraAscii();
+    }
+    metti(testo, cammino, cammino.fino, nuovi);
+  }
 }
 
 void Righe::avanza(std::string_view testo, std::size_t fino, std::size_t riga) const {
-  notoFino = cammina(testo, notoFino, fino, noto, larghezza, riga,
-                     [this](std::size_t s) { inizi.push_back(s); });
+  cammina(testo, noto, fino, riga, &inizi);
 }
 
 Punto Righe::fine(std::string_view testo, std::size_t indice) const {
-  const bool notoAdInizioDiRiga =
-      noto.riga > 0 && noto.colonna == 0 && inizi[noto.riga] == notoFino;
-  if (indice > notoFino || (indice == notoFino && !notoAdInizioDiRiga)) {
+  if (indice >= noto.fino) {
     avanza(testo, indice, kNessuna);
-    return noto;
+    return noto.punto;
   }
   if (indice == 0) {
     return {0, inizio};
   }
-  // Within the rows known: from the start of the row that holds the
-  // letter before `indice`.
-  const auto dopo = std::upper_bound(inizi.begin(), inizi.end(), indice - 1);
-  const auto riga = static_cast<std::size_t>(dopo - inizi.begin()) - 1;
-  Punto p{riga, riga == 0 ? inizio : 0};
-  cammina(testo, inizi[riga], indice, p, larghezza, kNessuna, [](std::size_t /*s*/) {});
-  return p;
+  // Within the rows known: from the start of the row that holds the byte
+  // before `indice`.
+  const auto dopo = std::upper_bound(inizi.begin(), inizi.end(), indice - 1,
+                                     [](std::size_t a, const Inizio& b) { return a < b.byte; });
+  Cammino cammino = daRiga(static_cast<std::size_t>(dopo - inizi.begin()) - 1);
+  cammina(testo, cammino, indice, kNessuna, nullptr);
+  return cammino.punto;
 }
 
 Punto Righe::cella(std::string_view testo, std::size_t indice) const {
   const Punto p = fine(testo, indice);
-  const std::size_t colonne =
-      indice < testo.size() ? std::max<std::size_t>(carattereA(testo, indice).colonne, 1) : 1;
-  return p.colonna > 0 && p.colonna + colonne > larghezza ? Punto{p.riga + 1, 0} : p;
+  // The room the letter at `indice` needs: its first character's, or the
+  // whole letter's where it is one block. Its characters past the first
+  // few change nothing of it.
+  constexpr int kCaratteri = 64;
+  std::size_t spazio = 1;
+  unicode::Segmentatore segmenti;
+  unicode::ColonneLettera colonne;
+  std::size_t i = indice;
+  std::size_t primo = 0;
+  for (int k = 0; k < kCaratteri && i < testo.size(); ++k) {
+    char32_t c = 0;
+    const std::size_t n = utf8::carattere(testo, i, c);
+    if (n == 0 || (segmenti.unisce(unicode::classe(c)) != (i > indice))) {
+      break;
+    }
+    colonne.aggiungi(c);
+    primo = i == indice ? unicode::larghezza(c) : primo;
+    i += n;
+  }
+  if (i > indice) {
+    const Larghezze::Disposizione disposta =
+        larghezze->disposizione(colonne, testo.substr(indice, i - indice));
+    spazio = std::max<std::size_t>(disposta.intera ? disposta.spazio : primo, 1);
+  }
+  return p.colonna > 0 && p.colonna + spazio > larghezza ? Punto{p.riga + 1, 0} : p;
 }
 
 std::size_t Righe::inizioRiga(std::string_view testo, std::size_t riga) const {
-  if (riga >= inizi.size() && notoFino < testo.size()) {
+  if (riga >= inizi.size() && noto.fino < testo.size()) {
     avanza(testo, testo.size(), riga);
   }
-  return riga < inizi.size() ? inizi[riga] : kNessuna;
-}
-
-bool Righe::iniziaUnaCella(std::string_view testo, std::size_t i) {
-  return i >= testo.size() || carattereA(testo, i).colonne > 0;
+  return riga < inizi.size() ? inizi[riga].byte : kNessuna;
 }
 
 }  // namespace terminale

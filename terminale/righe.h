@@ -1,10 +1,14 @@
 // The rows a question's line takes on a terminal: from the column where its
-// question leaves it, the text and the terminal's width, where each letter
-// is drawn and where each row starts.
+// question leaves it, the text, the terminal's width and how it draws
+// letters (larghezze.h), where each letter is drawn and where each row
+// starts.
 //
 // Letters are laid out as terminals draw them: a letter that does not fit
 // on what is left of a row starts the next one, and a letter of no width
 // (a mark) stays with the letter before it, even at the end of a full row.
+// Character by character as most terminals draw, or a letter as one block
+// where the terminal draws it so (in grapheme-cluster mode, or a letter of
+// uncertain width it measured or is to measure).
 //
 // What is learnt is kept until the text changes before it: the row starts
 // up to the furthest point laid out, so that a change costs only the rows
@@ -17,6 +21,10 @@
 #include <string_view>
 #include <vector>
 
+#include "terminale/larghezze.h"
+#include "testo/larghezza.h"
+#include "testo/lettere.h"
+
 namespace terminale {
 
 // A place on the screen, from the line's first row.
@@ -28,10 +36,11 @@ struct Punto {
 
 class Righe {
  public:
-  // Where the line starts, and how wide the terminal is.
+  // Where the line starts, how wide the terminal is, and how it draws.
   struct Misure {
     std::size_t colonnaIniziale;  // of the line's first row
     std::size_t colonne;          // at least one
+    const Larghezze* larghezze;   // never null, outliving this
   };
   // Forgets all that was learnt.
   void imposta(Misure misure);
@@ -42,7 +51,7 @@ class Righe {
   // forgotten.
   void cambiatoDa(std::size_t da);
 
-  // Where testo[0, indice) ends, `indice` on a character's boundary: its
+  // Where testo[0, indice) ends, `indice` on a letter's boundary: its
   // column may equal the width, when the row is full.
   [[nodiscard]] Punto fine(std::string_view testo, std::size_t indice) const;
 
@@ -56,24 +65,48 @@ class Righe {
   [[nodiscard]] std::size_t inizioRiga(std::string_view testo, std::size_t riga) const;
   static constexpr std::size_t kNessuna = static_cast<std::size_t>(-1);
 
-  // True when a letter put on the screen at byte `i` begins a cell of its
-  // own, so that it can be written after the cell before it was: the end,
-  // or a character that takes columns.
-  [[nodiscard]] static bool iniziaUnaCella(std::string_view testo, std::size_t i);
-
  private:
-  // Lays out from the furthest point known up to byte `fino`, or until row
-  // `riga` has started, whichever comes first; a run of plain ASCII letters
-  // is laid out whole.
+  // Where a row starts, and where the row before it ended.
+  struct Inizio {
+    std::size_t byte;
+    std::size_t colonnaPrima;
+  };
+  // The letter being laid out: where it starts and where the line stood
+  // before it, what it is so far, and whether it was laid out as a block.
+  struct Lettera {
+    std::size_t da = 0;
+    Punto prima{0, 0};
+    unicode::Segmentatore segmenti;
+    unicode::ColonneLettera colonne;
+    bool intera = false;
+  };
+  // A walk through the text: where it stands, after the bytes before
+  // `fino`, and the letter it is in.
+  struct Cammino {
+    std::size_t fino = 0;
+    Punto punto{0, 0};
+    Lettera lettera;
+  };
+
+  // Walks `cammino` on up to byte `fino` (at least up to there, to the end
+  // of a character), or until row `riga` has started, whichever comes
+  // first; the rows it starts are kept in `inizi` when it is given.
+  void cammina(std::string_view testo, Cammino& cammino, std::size_t fino, std::size_t riga,
+               std::vector<Inizio>* nuovi) const;
+  // Lays out the character at testo[i].
+  void metti(std::string_view testo, Cammino& cammino, std::size_t i,
+             std::vector<Inizio>* nuovi) const;
+  // A walk from the start of row `riga`.
+  [[nodiscard]] Cammino daRiga(std::size_t riga) const;
+  // Lays out up to byte `fino`, or until row `riga` has started.
   void avanza(std::string_view testo, std::size_t fino, std::size_t riga) const;
 
   std::size_t inizio = 0;
   std::size_t larghezza = 1;
-  // inizi[r] is where row r starts, for each row up to noto.riga;
-  // testo[0, notoFino) ends at `noto`.
-  mutable std::vector<std::size_t> inizi{0};
-  mutable std::size_t notoFino = 0;
-  mutable Punto noto{0, 0};
+  const Larghezze* larghezze = nullptr;
+  // inizi[r] is where row r starts, for each row up to the walk's.
+  mutable std::vector<Inizio> inizi{{0, 0}};
+  mutable Cammino noto;
 };
 
 }  // namespace terminale

@@ -168,6 +168,7 @@ class Strato {
     svuotaUscita();
     return politica.attendiTasto();
   }
+  void concludi() { politica.concludi(); }
 
  private:
   Piattaforma piattaforma;
@@ -216,6 +217,7 @@ char attendiTasto() { return strato()->attendiTasto(); }
 
 void chiudi() {
   svuotaUscita();
+  strato()->concludi();
   strato()->rilascia();
   strato()->rimettiFlussi();
 }

@@ -44,7 +44,9 @@ void pulisci();
 // terminal has gone.
 [[nodiscard]] char attendiTasto();
 
-// The normal end: flushes std::cout and puts the terminal back.
+// The normal end: flushes std::cout, waits a moment at most for what the
+// terminal still owes to questions it was asked (so that it never reaches
+// the shell), and puts the terminal back.
 void chiudi();
 
 // After a failure: puts the terminal back, says on standard error what

@@ -41,6 +41,8 @@ namespace {
 
 constexpr std::string_view kIncollaSi = "\x1b[?2004h";
 constexpr std::string_view kIncollaNo = "\x1b[?2004l";
+constexpr std::string_view kGrafemiSi = "\x1b[?2027h";
+constexpr std::string_view kGrafemiNo = "\x1b[?2027l";
 
 // Signals whose default action ends the program. Those that are ignored by
 // default on some systems (SIGIO and SIGINFO on BSD and macOS) are not here.
@@ -70,6 +72,8 @@ int fdTerminale = -1;
 termios trovate{};
 termios nostre{};
 volatile std::sig_atomic_t preso = 0;
+// Grapheme-cluster mode is the program's while it holds the terminal.
+volatile std::sig_atomic_t grafemi = 0;
 volatile std::sig_atomic_t ripresa = 0;
 volatile std::sig_atomic_t ridimensionata = 0;
 // The self-pipe: a handler writes a byte, which wakes the wait at once even
@@ -187,6 +191,9 @@ bool modoProprio() noexcept {
     return false;
   }
   static_cast<void>(scriviTutto(fdTerminale, kIncollaSi));
+  if (grafemi != 0) {
+    static_cast<void>(scriviTutto(fdTerminale, kGrafemiSi));
+  }
   return true;
 }
 
@@ -196,6 +203,17 @@ void rimetti() noexcept {
     preso = 0;
     tcsetattr(fdTerminale, TCSANOW, &trovate);
     static_cast<void>(scriviTutto(fdTerminale, kIncollaNo));
+    if (grafemi != 0) {
+      static_cast<void>(scriviTutto(fdTerminale, kGrafemiNo));
+    }
+  }
+}
+
+void tieniGrafemi() {
+  const SegnaliTrattenuti trattenuti;
+  grafemi = 1;
+  if (preso != 0) {
+    static_cast<void>(scriviTutto(fdTerminale, kGrafemiSi));
   }
 }
 
@@ -554,6 +572,8 @@ std::optional<Piattaforma> apri() {
       .leggiIngresso = leggiIngresso,
       .colonne = colonne,
       .righe = righe,
+      .tieniGrafemi = tieniGrafemi,
+      .domande = Domande::tutte,
       .ingressoDalTerminale = ilTerminale(STDIN_FILENO),
       .uscitaSulTerminale = uscitaSulTerminale,
   };

@@ -30,6 +30,7 @@
 #include <vector>
 
 #include "terminale/eventi_console.h"
+#include "terminale/larghezze.h"
 #include "terminale/piattaforma.h"
 #include "terminale/tasto.h"
 #include "testo/utf8.h"
@@ -92,6 +93,9 @@ struct Console {
   tasto::EventiConsole eventi;
   std::string restoUscita;  // a UTF-8 character cut at the end of a write
   std::string restoEco;
+  // The console's answers to where the cursor stands, as a terminal's
+  // reports, for the next read of the keyboard.
+  std::string risposte;
   Ridisegno daRidisegnare = Ridisegno::nulla;  // until prendi() tells
 } console;
 
@@ -194,6 +198,10 @@ DWORD millisecondiFino(Orologio::time_point entro) {
 
 Lettura leggiTastiera(Arrivo& arrivo, Orologio::time_point entro) {
   prendiSeServe();
+  if (!console.risposte.empty()) {
+    arrivo.byte += std::exchange(console.risposte, {});
+    return Lettura::letto;
+  }
   for (;;) {
     const std::array<HANDLE, 2> attesi{tastiera, risveglio};
     const DWORD esito = WaitForMultipleObjects(2, attesi.data(), FALSE, millisecondiFino(entro));
@@ -235,7 +243,29 @@ Lettura leggiTastiera(Arrivo& arrivo, Orologio::time_point entro) {
   }
 }
 
+// Where the console's cursor stands, as a terminal reports it: ESC [ row ;
+// col R, from 1, the row within the window.
+std::string posizione() {
+  CONSOLE_SCREEN_BUFFER_INFO info{};
+  if (GetConsoleScreenBufferInfo(schermo, &info) == 0) {
+    throw Guasto(Guasto::Cosa::terminale);
+  }
+  return "\x1b[" + std::to_string(info.dwCursorPosition.Y - info.srWindow.Top + 1) + ";" +
+         std::to_string(info.dwCursorPosition.X + 1) + "R";
+}
+
 void scriviTerminale(std::string_view byte) {
+  // A question of where the cursor stands is answered here, by the console
+  // itself, once what comes before it is written: what the console made of
+  // a letter is known at once, and no report comes through the keyboard.
+  for (std::size_t domanda = byte.find(kChiediPosizione); domanda != std::string_view::npos;
+       domanda = byte.find(kChiediPosizione)) {
+    if (!scriviSullaConsole(schermo, byte.substr(0, domanda), console.restoEco)) {
+      throw Guasto(Guasto::Cosa::terminale);
+    }
+    console.risposte += posizione();
+    byte.remove_prefix(domanda + kChiediPosizione.size());
+  }
   if (!scriviSullaConsole(schermo, byte, console.restoEco)) {
     throw Guasto(Guasto::Cosa::terminale);
   }
@@ -328,6 +358,7 @@ std::optional<Piattaforma> apri() {
       .leggiIngresso = leggiIngresso,
       .colonne = colonne,
       .righe = righe,
+      .domande = Domande::posizione,
       .ingressoDalTerminale = console.ingressoDallaConsole,
       .uscitaSulTerminale = console.uscitaSullaConsole,
   };

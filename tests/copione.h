@@ -118,6 +118,8 @@ class Copione {
   // The terminal is the program's: it may write on it.
   [[nodiscard]] bool preso() const { return preso_; }
   [[nodiscard]] int prese() const { return prese_; }
+  // The steps not taken yet.
+  [[nodiscard]] std::size_t restanti() const { return passi.size(); }
 
  private:
   std::deque<Passo> passi;

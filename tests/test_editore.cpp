@@ -75,6 +75,15 @@ void verifica(const std::vector<Caso>& casi) {
       continue;
     }
 #endif
+    // Where the emulator draws a letter in other columns than the program's
+    // table (the terminals it follows), its screen says nothing.
+    std::string digitato;
+    for (const auto& sequenza : caso.tasti) {
+      digitato += sequenza;
+    }
+    if (!disegnaComeLaTabella(digitato)) {
+      continue;
+    }
     EXPECT_EQ(terminale.testo(), caso.schermo);
   }
 }
@@ -701,6 +710,85 @@ TEST(Colonne, LaPosizioneDopoUnTesto) {
     const terminale::Posizione dopo = terminale::posizioneDopo(caso.testo, 10);
     EXPECT_EQ(dopo.riga, caso.riga) << caso.nome;
     EXPECT_EQ(dopo.colonna, caso.colonna) << caso.nome;
+  }
+}
+
+// Where a letter is drawn, as the terminal in use draws it: character by
+// character, a letter of uncertain width given room for the most a
+// terminal may draw it in until it is measured, then its measure, or every
+// letter by its grapheme-cluster width. Laid out as it grows, letter by
+// letter, the same as laid out at once.
+TEST(Righe, LeLettereComeLeDisegnaIlTerminale) {
+  const std::string famiglia =
+      "\xf0\x9f\x91\xa8\xe2\x80\x8d\xf0\x9f\x91\xa9\xe2\x80\x8d\xf0\x9f\x91\xa7";
+  const std::string bandiera = "\xf0\x9f\x87\xae\xf0\x9f\x87\xb9";
+  const std::string orologioTesto = "\xe2\x8c\x9a\xef\xb8\x8e";
+  enum class Modo { caratteri, daMisurare, misurata, grafemi };
+  const struct {
+    const char* nome;
+    Modo modo;
+    std::size_t colonne;
+    std::string testo;
+    std::size_t misura;  // of the uncertain letter, where measured
+    Punto fine;          // where the text ends
+  } casi[] = {
+      {"per carattere", Modo::caratteri, 80, "a" + famiglia + "b", 0, {0, 8}},
+      {"da misurare: le colonne della tabella",
+       Modo::daMisurare,
+       80,
+       "a" + famiglia + "b",
+       0,
+       {0, 8}},
+      {"misurata", Modo::misurata, 80, "a" + famiglia + "b", 2, {0, 4}},
+      {"a grafemi", Modo::grafemi, 80, "a" + famiglia + "b", 0, {0, 4}},
+      {"per carattere, tagliata al margine", Modo::caratteri, 6, "a" + famiglia, 0, {1, 2}},
+      {"da misurare: intera sulla riga dopo", Modo::daMisurare, 6, "a" + famiglia, 0, {1, 6}},
+      {"misurata: sulla stessa riga", Modo::misurata, 6, "a" + famiglia, 2, {0, 3}},
+      {"una bandiera al margine, per carattere", Modo::caratteri, 3, "ab" + bandiera, 0, {1, 1}},
+      {"una bandiera da misurare: il posto di due colonne ciascuno",
+       Modo::daMisurare,
+       5,
+       "ab" + bandiera,
+       0,
+       {1, 2}},
+      {"una bandiera a grafemi", Modo::grafemi, 3, "ab" + bandiera, 0, {1, 2}},
+      {"un orologio col selettore di testo, a grafemi",
+       Modo::grafemi,
+       10,
+       orologioTesto + "x",
+       0,
+       {0, 2}},
+      {"col selettore di testo entra al margine, a grafemi",
+       Modo::grafemi,
+       2,
+       "a" + orologioTesto,
+       0,
+       {0, 2}},
+  };
+  for (const auto& caso : casi) {
+    SCOPED_TRACE(caso.nome);
+    terminale::Larghezze larghezze;
+    larghezze.misurabili = caso.modo != Modo::caratteri;
+    larghezze.grafemi = caso.modo == Modo::grafemi;
+    if (caso.modo == Modo::misurata) {
+      const std::size_t inizio = caso.testo.find(famiglia);
+      static_cast<void>(
+          larghezze.misurata(caso.testo.substr(inizio, famiglia.size()), caso.misura));
+    }
+    const terminale::Righe::Misure misure{0, caso.colonne, &larghezze};
+    terminale::Righe intere;
+    intere.imposta(misure);
+    EXPECT_EQ(intere.fine(caso.testo, caso.testo.size()), caso.fine);
+    // Character by character, each change told.
+    terminale::Righe aPezzi;
+    aPezzi.imposta(misure);
+    std::string finora;
+    for (const std::string& carattere : lettere(caso.testo)) {
+      static_cast<void>(aPezzi.fine(finora, finora.size()));
+      aPezzi.cambiatoDa(finora.size());
+      finora += carattere;
+    }
+    EXPECT_EQ(aPezzi.fine(caso.testo, caso.testo.size()), caso.fine);
   }
 }
 

@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <chrono>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -28,7 +29,7 @@ using terminale::Politica;
 
 // What the program asks of the policy, and what it must get.
 struct Chiamata {
-  enum class Tipo { tasto, riga, fineIngresso, guasto, stampa } tipo;
+  enum class Tipo { tasto, riga, fineIngresso, guasto, stampa, concludi } tipo;
   std::string atteso;  // the key's character, the line without its LF, or what is printed
 };
 Chiamata tasto(char c) { return {Chiamata::Tipo::tasto, std::string(1, c)}; }
@@ -41,6 +42,8 @@ Chiamata fineIngresso() { return {Chiamata::Tipo::fineIngresso, {}}; }
 Chiamata finito() { return {Chiamata::Tipo::guasto, {}}; }
 // Standard output's text, flushed.
 Chiamata stampa(std::string testo) { return {Chiamata::Tipo::stampa, std::move(testo)}; }
+// The end of the run.
+Chiamata concludi() { return {Chiamata::Tipo::concludi, {}}; }
 
 struct Caso {
   std::string nome;
@@ -57,6 +60,12 @@ struct Caso {
   std::string prompt = "\tnome : ";
   // What the terminal shows at the end (24 rows), when not empty.
   std::string schermata{};
+  // What the terminal can be asked of how it draws; where its tab stops
+  // are (every so many columns) for the screen shown.
+  terminale::Domande domande = terminale::Domande::nessuna;
+  std::size_t tabulazione = 8;
+  // The steps of the script left unread at the end, where it matters.
+  std::optional<std::size_t> restanti{};
 };
 
 // Each question's prompt, as standard output writes it.
@@ -73,9 +82,12 @@ void verifica(const std::vector<Caso>& casi) {
       EXPECT_TRUE(copione.preso()) << "written while the terminal is not the program's: " << testo;
       terminale += testo;
     };
-    Politica politica(
-        piattaformaDi(copione, scrivi, [&caso] { return static_cast<std::size_t>(caso.colonne); }),
-        {.ctrlZFineIngresso = caso.ctrlZFineIngresso});
+    terminale::Piattaforma piattaforma =
+        piattaformaDi(copione, scrivi, [&caso] { return static_cast<std::size_t>(caso.colonne); });
+    piattaforma.domande = caso.domande;
+    // As the terminal's mechanism does: the mode set, for the screen.
+    piattaforma.tieniGrafemi = [scrivi] { scrivi("\x1b[?2027h"); };
+    Politica politica(std::move(piattaforma), {.ctrlZFineIngresso = caso.ctrlZFineIngresso});
     if (caso.schermoNoto) {
       politica.scriviUscita(kSchermata);
     }
@@ -90,6 +102,9 @@ void verifica(const std::vector<Caso>& casi) {
             break;
           case Chiamata::Tipo::stampa:
             politica.scriviUscita(chiamata.atteso);
+            break;
+          case Chiamata::Tipo::concludi:
+            politica.concludi();
             break;
           case Chiamata::Tipo::riga:
             politica.scriviUscita(caso.prompt);
@@ -120,8 +135,23 @@ void verifica(const std::vector<Caso>& casi) {
     EXPECT_EQ(ridisegnati, caso.schermiRidisegnati) << terminale;
     if (!caso.schermata.empty()) {
       Schermo visto(static_cast<std::size_t>(caso.colonne), 24);
+      if (caso.tabulazione != 8) {
+#ifndef PERSONALE_VTERM
+        continue;  // the tests' own screen has its tab stops every eight columns
+#endif
+        // The terminal's tab stops, every so many columns.
+        std::string fermate = "\x1b[3g";
+        for (int c = static_cast<int>(caso.tabulazione); c < caso.colonne;
+             c += static_cast<int>(caso.tabulazione)) {
+          fermate += "\x1b[" + std::to_string(c + 1) + "G\x1bH";
+        }
+        visto.scrivi(fermate + "\r");
+      }
       visto.scrivi(comeSulTerminale(terminale));
       EXPECT_EQ(visto.testo(), caso.schermata) << terminale;
+    }
+    if (caso.restanti) {
+      EXPECT_EQ(copione.restanti(), *caso.restanti);
     }
     if (caso.soloScritto) {
       EXPECT_EQ(terminale, caso.scritto);
@@ -922,6 +952,105 @@ TEST(Politica, SiRidisegnaAlSuoPostoUnaVolta) {
        .chiamate = {riga("Anna")},
        .prompt = "\n\tInserimento dati personali : \n\n\tnome : ",
        .schermata = "\n        Inserimento dati personali :\n\n        nome : Anna"},
+  });
+}
+
+// What the program asks the terminal, once, of how it draws, and what it
+// makes of the answers, whenever they come: never a key, never typed.
+TEST(Politica, IlTerminaleDiceComeDisegna) {
+  using terminale::Domande;
+  const std::string domande =
+      "\x1b[?2027$p\x1b"
+      "7\r\t\x1b[6n\x1b"
+      "8";
+  const std::string famiglia =
+      "\xf0\x9f\x91\xa8\xe2\x80\x8d\xf0\x9f\x91\xa9\xe2\x80\x8d\xf0\x9f\x91\xa7";
+  const std::string chiedi = "\x1b[6n";
+  verifica({
+      {.nome = "le domande dopo la prima schermata, una volta",
+       .copione = {byte("x"), quiete(100), byte("1")},
+       .chiamate = {tasto('x'), tasto('1'), finito()},
+       .schermoNoto = true,
+       .scritto = kSchermata + domande,
+       .soloScritto = true,
+       .domande = Domande::tutte},
+      {.nome = "dove rispondono per la posizione soltanto, senza chiedere il modo",
+       .copione = {byte("x")},
+       .chiamate = {tasto('x'), finito()},
+       .schermoNoto = true,
+       .scritto = kSchermata + "\x1b"
+                               "7\r\t\x1b[6n\x1b"
+                               "8",
+       .soloScritto = true,
+       .domande = Domande::posizione},
+      {.nome = "il modo dei grafemi si puo' impostare: impostato",
+       .copione = {byte("\x1b[?2027;2$y"), byte("1")},
+       .chiamate = {tasto('1'), finito()},
+       .schermoNoto = true,
+       .scritto = kSchermata + domande + "\x1b[?2027h",
+       .soloScritto = true,
+       .domande = Domande::tutte},
+      {.nome = "gia' impostato: nulla da impostare",
+       .copione = {byte("\x1b[?2027;1$y"), byte("1")},
+       .chiamate = {tasto('1'), finito()},
+       .schermoNoto = true,
+       .scritto = kSchermata + domande,
+       .soloScritto = true,
+       .domande = Domande::tutte},
+      {.nome = "non conosciuto: nulla da impostare",
+       .copione = {byte("\x1b[?2027;0$y"), byte("1")},
+       .chiamate = {tasto('1'), finito()},
+       .schermoNoto = true,
+       .scritto = kSchermata + domande,
+       .soloScritto = true,
+       .domande = Domande::tutte},
+      {.nome = "la risposta sulla posizione, della forma di Maiusc+F3, non e' un tasto",
+       .copione = {byte("\x1b[1;2R"), quiete(100), byte("1")},
+       .chiamate = {tasto('1'), finito()},
+       .schermoNoto = true,
+       .domande = Domande::tutte},
+      {.nome = "tabulazioni ogni 4: la riga parte dove finisce la domanda",
+       .copione = {byte("\x1b[5;5R"), byte("ABCDEFGHIJ\r")},
+       .chiamate = {riga("ABCDEFGHIJ")},
+       .colonne = 20,
+       .schermoNoto = true,
+       .schermata = "\n    menu'\n    nome : ABCDEFGHI\nJ",
+       .domande = Domande::tutte,
+       .tabulazione = 4},
+      {.nome = "una risposta sulla tabulazione che arriva mentre si scrive: ridisegnata",
+       .copione = {byte("ABCDEFGH"), byte("\x1b[5;5R"), byte("IJ\r")},
+       .chiamate = {riga("ABCDEFGHIJ")},
+       .colonne = 20,
+       .schermoNoto = true,
+       .schermata = "\n    menu'\n    nome : ABCDEFGHI\nJ",
+       .domande = Domande::tutte,
+       .tabulazione = 4},
+      {.nome = "una lettera incerta si chiede mentre si disegna, per intero",
+       .copione = {byte("\x1b[?2027;0$y\x1b[5;9R"), byte(famiglia), quiete(10),
+                   byte("\x1b[3;17R\x1b[3;23R"), byte("\r")},
+       .chiamate = {riga(famiglia)},
+       .schermoNoto = true,
+       .scritto = chiedi + famiglia + chiedi,
+       .domande = Domande::tutte},
+      {.nome = "misurata piu' stretta della tabella: la riga ridisegnata",
+       .copione = {byte("\x1b[?2027;0$y\x1b[5;9R"), byte(famiglia), quiete(10),
+                   byte("\x1b[3;17R\x1b[3;19R"), byte("x\r")},
+       .chiamate = {riga(famiglia + "x")},
+       .schermoNoto = true,
+       .scritto = chiedi + famiglia + chiedi + "\r\x1b[J\tnome : " + famiglia,
+       .domande = Domande::tutte},
+      {.nome = "alla fine le risposte dovute si aspettano, e non oltre",
+       .copione = {quiete(300), byte("\x1b[?2027;2$y\x1b[5;9R"), byte("x")},
+       .chiamate = {concludi()},
+       .schermoNoto = true,
+       .domande = Domande::tutte,
+       .restanti = 1},
+      {.nome = "risposte che non vengono: la fine mezzo secondo dopo le domande",
+       .copione = {quiete(600), byte("\x1b[?2027;2$y\x1b[5;9R")},
+       .chiamate = {concludi()},
+       .schermoNoto = true,
+       .domande = Domande::tutte,
+       .restanti = 2},  // the quiet time's last 100 ms, and the answers
   });
 }
 

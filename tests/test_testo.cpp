@@ -112,4 +112,48 @@ TEST(Larghezza, ComeUnTerminaleLeDisegna) {
   }
 }
 
+// The letters terminals draw alike, and those they do not: how wide the
+// table makes them, the most a terminal may, and a terminal in
+// grapheme-cluster mode.
+TEST(Larghezza, LeLettereSuCuiITerminaliNonConcordano) {
+  const struct {
+    const char* nome;
+    std::string lettera;
+    bool incerta;
+    std::size_t somma;
+    std::size_t massima;  // looked at only where uncertain
+    std::size_t grafema;
+  } casi[] = {
+      {"a", "a", false, 1, 0, 1},
+      {"e con l'accento", "e\xcc\x81", false, 1, 0, 1},
+      {"ideogramma", "\xe4\xb8\x80", false, 2, 0, 2},
+      {"emoji", "\xf0\x9f\x98\x80", false, 2, 0, 2},
+      {"consonante devanagari con la sua vocale", "\xe0\xa4\x95\xe0\xa4\xbf", false, 2, 0, 1},
+      {"famiglia unita da ZWJ",
+       "\xf0\x9f\x91\xa8\xe2\x80\x8d\xf0\x9f\x91\xa9\xe2\x80\x8d\xf0\x9f\x91\xa7", true, 6, 6, 2},
+      {"cuore con VS16", "\xe2\x9d\xa4\xef\xb8\x8f", true, 1, 2, 2},
+      {"orologio con VS15", "\xe2\x8c\x9a\xef\xb8\x8e", true, 2, 2, 1},
+      {"bandiera", "\xf0\x9f\x87\xae\xf0\x9f\x87\xb9", true, 2, 4, 2},
+      {"pollice con la carnagione", "\xf0\x9f\x91\x8d\xf0\x9f\x8f\xbd", true, 4, 4, 2},
+      {"sillaba di jamo", "\xe1\x84\x80\xe1\x85\xa1", true, 2, 3, 2},
+      {"segno di prefisso con una cifra",
+       "\xd8\x80"
+       "1",
+       true, 2, 2, 1},
+      {"un codice che Unicode 15 non assegna", "\xf0\x9f\xab\xa9", true, 1, 2, 1},
+      {"un codice di Unicode 15, che molti terminali non conoscono", "\xf0\x9f\xa9\xb7", true, 2, 2,
+       2},
+  };
+  for (const auto& caso : casi) {
+    SCOPED_TRACE(caso.nome);
+    const unicode::ColonneLettera colonne = unicode::ColonneLettera::di(caso.lettera);
+    EXPECT_EQ(colonne.incerta(), caso.incerta);
+    EXPECT_EQ(colonne.somma(), caso.somma);
+    if (caso.incerta) {
+      EXPECT_EQ(colonne.massima(), caso.massima);
+    }
+    EXPECT_EQ(colonne.grafema(), caso.grafema);
+  }
+}
+
 }  // namespace

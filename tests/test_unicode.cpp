@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 #include <utf8proc.h>
 
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -24,6 +25,10 @@ std::size_t comeUnTerminale(char32_t c) {
   const int larghezza = utf8proc_charwidth(codice);
   if (larghezza == 0 && utf8proc_category(codice) == UTF8PROC_CATEGORY_MC) {
     return 1;  // spacing marks take their own column
+  }
+  if (larghezza == 0 && utf8proc_category(codice) == UTF8PROC_CATEGORY_CF &&
+      utf8proc_get_property(codice)->boundclass == UTF8PROC_BOUNDCLASS_PREPEND) {
+    return 1;  // so do prefix signs, in xterm and tmux
   }
   return static_cast<std::size_t>(larghezza);
 }
@@ -95,6 +100,58 @@ unicode::Classe comeClasse(int boundclass) {
     default:
       return Classe::altro;
   }
+}
+
+TEST_F(Larghezza, ICodiciNonAssegnatiSonoQuelliDiUtf8proc) {
+  int diversi = 0;
+  for (char32_t c = 0; c < 0x110000; ++c) {
+    const bool assegnato =
+        utf8proc_category(static_cast<utf8proc_int32_t>(c)) != UTF8PROC_CATEGORY_CN;
+    if (unicode::assegnato(c) != assegnato && ++diversi <= 20) {
+      ADD_FAILURE() << std::hex << "U+" << static_cast<unsigned>(c);
+    }
+  }
+  EXPECT_EQ(diversi, 0);
+}
+
+// The code points assigned recently, against the Unicode data of the
+// tables' own version, where installed (Debian unicode-data).
+TEST(Eta, ICodiciRecentiSonoQuelliDiDerivedAge) {
+  std::ifstream file("/usr/share/unicode/DerivedAge.txt");
+  std::string riga;
+  if (!std::getline(file, riga)) {
+    GTEST_SKIP() << "/usr/share/unicode/DerivedAge.txt not found (Debian unicode-data)";
+  }
+  if (riga != std::string("# DerivedAge-") + unicode::dati::kVersioneUnicode + ".txt") {
+    GTEST_SKIP() << riga << ": not the tables' Unicode " << unicode::dati::kVersioneUnicode;
+  }
+  std::vector<bool> recenti(0x110000, false);
+  while (std::getline(file, riga)) {
+    riga = riga.substr(0, riga.find('#'));
+    const std::size_t campi = riga.find(';');
+    if (campi == std::string::npos) {
+      continue;
+    }
+    const std::string codici = riga.substr(0, campi);
+    const std::size_t punti = codici.find("..");
+    const auto primo = std::stoul(codici.substr(0, punti), nullptr, 16);
+    const auto ultimo =
+        punti == std::string::npos ? primo : std::stoul(codici.substr(punti + 2), nullptr, 16);
+    const std::string versione = riga.substr(campi + 1);
+    const std::size_t punto = versione.find('.');
+    const int eta =
+        std::stoi(versione.substr(0, punto)) * 100 + std::stoi(versione.substr(punto + 1));
+    for (auto c = primo; c <= ultimo; ++c) {
+      recenti[c] = eta >= unicode::dati::kUnicodeRecente;
+    }
+  }
+  int diversi = 0;
+  for (char32_t c = 0; c < 0x110000; ++c) {
+    if (unicode::recente(c) != recenti[c] && ++diversi <= 20) {
+      ADD_FAILURE() << std::hex << "U+" << static_cast<unsigned>(c);
+    }
+  }
+  EXPECT_EQ(diversi, 0);
 }
 
 TEST_F(Lettere, LaTabellaDelleClassiEQuellaDiUtf8procPerOgniCodice) {

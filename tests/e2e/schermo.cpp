@@ -10,6 +10,9 @@
 #ifdef PERSONALE_VTERM
 #include <vterm.h>
 
+#include <map>
+
+#include "testo/larghezza.h"
 #include "testo/utf8.h"
 #endif
 
@@ -230,6 +233,34 @@ std::size_t Schermo::rigaDelCursore() const {
 #else
   return riga;
 #endif
+}
+
+bool disegnaComeLaTabella(std::string_view testo) {
+#ifdef PERSONALE_VTERM
+  static std::map<char32_t, bool> note;
+  for (std::size_t i = 0; i < testo.size();) {
+    char32_t c = 0;
+    const std::size_t n = utf8::carattere(testo, i, c);
+    i += std::max<std::size_t>(n, 1);
+    if (n == 0 || c < 0x80) {
+      continue;
+    }
+    auto nota = note.find(c);
+    if (nota == note.end()) {
+      Schermo prova(8, 1);
+      std::string lettera = "a";
+      lettera += utf8::codifica(c);
+      prova.scrivi(lettera);
+      nota = note.emplace(c, prova.colonnaDelCursore() == 1 + unicode::larghezza(c)).first;
+    }
+    if (!nota->second) {
+      return false;
+    }
+  }
+#else
+  static_cast<void>(testo);
+#endif
+  return true;
 }
 
 std::string espandi(std::string_view testo) {

@@ -57,6 +57,12 @@ class Schermo {
 #endif
 };
 
+// True when this screen draws every character of `testo` in the columns the
+// program's own width table gives it (where they differ, a screen drawn by
+// the program's layout is not what this screen shows). Always true for the
+// tests' own model, which knows no widths.
+bool disegnaComeLaTabella(std::string_view testo);
+
 // What `testo` looks like on a fresh screen, lines ending at '\n', so that
 // expected screens can be written with "\t" as the program prints them.
 std::string espandi(std::string_view testo);

@@ -186,6 +186,14 @@ inline bool incollaSpento(const std::string& uscita) {
   const auto acceso = uscita.rfind(kIncollaSi);
   return spento != std::string::npos && (acceso == std::string::npos || acceso < spento);
 }
+// What the program asks the terminal once it has drawn its first screen,
+// on how it draws: whether it lays letters out as grapheme clusters (mode
+// 2027), and where a tab from a row's start stops (the cursor saved and
+// put back around it). The tests' terminal answers neither.
+inline const std::string kDomande =
+    "\x1b[?2027$p\x1b"
+    "7\r\t\x1b[6n\x1b"
+    "8";
 // How a terminal marks pasted text.
 inline std::string incollato(const std::string& testo) { return "\x1b[200~" + testo + "\x1b[201~"; }
 inline const std::string kMenu =

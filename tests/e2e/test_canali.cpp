@@ -193,7 +193,7 @@ TEST(Canali, UnTastoSpezzatoDaUnCollegamentoLentoResta1Tasto) {
     s.premi("x");
     s.attendiAttesaTasto();
     // The Esc drew the menu again, "x" once more: no notice, no exit.
-    EXPECT_EQ(s.uscita(), kIncollaSi + menu + menu + menu);
+    EXPECT_EQ(s.uscita(), kIncollaSi + menu + comeSulTerminale(kDomande) + menu + menu);
     s.premi("e");
     EXPECT_TRUE(uscitoCon(s.attendiFine(), 0));
   }

@@ -81,23 +81,28 @@ TEST(Chiamate, OgniTastoDiUnaParolaSiVedeInUnaScrittura) {
   }
   // Six keys at the first question, one by one, then the other answers
   // typed at once: seven writes to the terminal, besides the two that
-  // switch paste marking on and off.
+  // switch paste marking on and off and the one that asks the terminal how
+  // it draws.
   const std::vector<std::string> tasti = {
       "1", "A", "n", "a", "\x1b[D", "n", "\r", "Bianchi 50 Direzione 3000 Quadro\r", "e"};
   int eco = 0;
   int modo = 0;
+  int domande = 0;
   for (const auto& riga : chiamate(tasti)) {
     if (riga.rfind("write(", 0) != 0 || riga.rfind("write(1,", 0) == 0) {
       continue;
     }
     if (riga.find("\\33[?2004") != std::string::npos) {
       ++modo;
+    } else if (riga.find("\\33[?2027$p") != std::string::npos) {
+      ++domande;
     } else {
       ++eco;
     }
   }
   EXPECT_EQ(eco, 7);
   EXPECT_EQ(modo, 2);
+  EXPECT_EQ(domande, 1);
 }
 
 // A stop that falls between the wait for a key and its read, which strace

@@ -112,9 +112,11 @@ TEST(Modifica, UnaFinestraRidimensionataAlMenuEAllaPausaSiRidisegna) {
     const char* nome;
     const char* tasto;    // pressed at the menu first
     std::string schermo;  // what is on it then
+    std::string ultimo;   // its last line
   } casi[] = {
-      {"al menu", nullptr, kPulisci + kMenu},
-      {"alla pausa", "2", kPulisci + kMenu + "\n\n\tAggiungere prima il manager!!\n"},
+      {"al menu", nullptr, kPulisci + kMenu, "\te - esci\n"},
+      {"alla pausa", "2", kPulisci + kMenu + "\n\n\tAggiungere prima il manager!!\n",
+       "\tAggiungere prima il manager!!\n"},
   };
   for (const auto& caso : casi) {
     SCOPED_TRACE(caso.nome);
@@ -122,7 +124,7 @@ TEST(Modifica, UnaFinestraRidimensionataAlMenuEAllaPausaSiRidisegna) {
     if (caso.tasto != nullptr) {
       s.premi(caso.tasto);
     }
-    s.attendi(caso.schermo);
+    s.attendi(caso.ultimo);
     s.attendiAttesaTasto();
     s.ridimensiona(20, 24);
     s.attendi(caso.schermo);

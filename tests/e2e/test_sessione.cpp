@@ -45,7 +45,7 @@ TEST(Sessione, EAllaPrimaSchermataEsceSenzaAltro) {
   s.premi("e");
   EXPECT_TRUE(uscitoCon(s.attendiFine(), 0));
   // Pastes are asked to be marked while the program reads, and no more after.
-  EXPECT_EQ(s.uscita(), comeSulTerminale(kIncollaSi + kPulisci + kMenu + kIncollaNo));
+  EXPECT_EQ(s.uscita(), comeSulTerminale(kIncollaSi + kPulisci + kMenu + kDomande + kIncollaNo));
   EXPECT_TRUE(stesseImpostazioni(s.impostazioni(), s.impostazioniIniziali()));
 }
 
@@ -175,13 +175,13 @@ TEST(Sessione, ParoleDaUnFileTastiDalTerminale) {
       "\tstipendio : ";
   EXPECT_EQ(
       s.uscita(),
-      comeSulTerminale(kIncollaSi + kPulisci + kMenu + domande + "\tlivello : " + kPulisci + kMenu +
-                       domande + kPulisci + kMenu + domande + kPulisci + kMenu + kPulisci +
-                       managerMostrato(datiMostrati("Anna", "Bianchi", "50", "Direzione", "3000.5"),
-                                       "Quadro",
-                                       {datiMostrati("Mario", "Rossi", "35", "Vendite", "850.75"),
-                                        datiMostrati("", "", "0", "", "0")}) +
-                       kPulisci + kMenu + kIncollaNo));
+      comeSulTerminale(
+          kIncollaSi + kPulisci + kMenu + kDomande + domande + "\tlivello : " + kPulisci + kMenu +
+          domande + kPulisci + kMenu + domande + kPulisci + kMenu + kPulisci +
+          managerMostrato(datiMostrati("Anna", "Bianchi", "50", "Direzione", "3000.5"), "Quadro",
+                          {datiMostrati("Mario", "Rossi", "35", "Vendite", "850.75"),
+                           datiMostrati("", "", "0", "", "0")}) +
+          kPulisci + kMenu + kIncollaNo));
 }
 
 // Everything a pipe brings until its writers are gone.

@@ -217,7 +217,7 @@ class Confronto {
   void scrivi(std::string_view byte) {
     if (giudicato()) {
       schermo->scrivi(comeSulTerminale(byte));
-      comeLoDisegna = comeLoDisegna && comeLoDisegnaIlTerminale(byte);
+      comeLoDisegna = comeLoDisegna && disegnaComeLaTabella(byte);
     }
   }
   // A question starts on a screen of its own: what is checked is its line.
@@ -269,30 +269,6 @@ class Confronto {
     }
     return da == std::string::npos ? std::string() : testo.substr(da);
   }
-  // Whether the emulator gives every character of `scritto` the width the
-  // program's own tables (newer Unicode, as a current terminal) do.
-  [[nodiscard]] static bool comeLoDisegnaIlTerminale(std::string_view scritto) {
-    for (std::size_t i = 0; i < scritto.size();) {
-      char32_t c = 0;
-      const std::size_t n = utf8::carattere(scritto, i, c);
-      if (n > 0 && c >= 0x80 && !stessaLarghezza(c)) {
-        return false;
-      }
-      i += std::max<std::size_t>(n, 1);
-    }
-    return true;
-  }
-
-  [[nodiscard]] static bool stessaLarghezza(char32_t c) {
-    static std::map<char32_t, bool> note;
-    if (const auto nota = note.find(c); nota != note.end()) {
-      return nota->second;
-    }
-    Schermo prova(8, 1);
-    prova.scrivi("a" + utf8::codifica(c));
-    return note[c] = prova.colonnaDelCursore() == 1 + unicode::larghezza(c);
-  }
-
   std::size_t colonne;
   std::size_t righe;
   // Every letter drawn since the question has the emulator's width: even a
