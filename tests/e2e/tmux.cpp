@@ -2,63 +2,16 @@
 
 #include "tmux.h"
 
-#include <fcntl.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <array>
 #include <atomic>
-#include <cerrno>
-#include <chrono>
 #include <cstdio>
-#include <cstdlib>
 #include <fstream>
-#include <sstream>
-#include <stdexcept>
-#include <thread>
 
 #include <gtest/gtest.h>
 
 namespace {
-
-// Runs `parole`, its standard output into the file `uscita`, and tells
-// whether it ended with status 0. A file, not a pipe: the tmux server that
-// a command starts keeps what it inherited open.
-bool esegui(const std::vector<std::string>& parole, const std::string& uscita) {
-  const pid_t figlio = fork();
-  if (figlio == 0) {
-    const int nulla = open("/dev/null", O_RDWR);
-    const int file = open(uscita.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-    dup2(nulla, STDIN_FILENO);
-    dup2(file, STDOUT_FILENO);
-    dup2(nulla, STDERR_FILENO);
-    std::vector<char*> argv;
-    for (const auto& parola : parole) {
-      argv.push_back(const_cast<char*>(parola.c_str()));
-    }
-    argv.push_back(nullptr);
-    execvp(argv[0], argv.data());
-    _exit(127);
-  }
-  int stato = 0;
-  while (waitpid(figlio, &stato, 0) < 0 && errno == EINTR) {
-  }
-  return figlio > 0 && WIFEXITED(stato) && WEXITSTATUS(stato) == 0;
-}
-
-std::string contenuto(const std::string& file) {
-  std::ifstream dentro(file, std::ios::binary);
-  return {std::istreambuf_iterator<char>(dentro), std::istreambuf_iterator<char>()};
-}
-
-// For sh: the word quoted.
-std::string citato(const std::string& parola) {
-  std::string risultato = "'";
-  for (const char c : parola) {
-    risultato += c == '\'' ? std::string("'\\''") : std::string(1, c);
-  }
-  return risultato + "'";
-}
 
 std::atomic<int> numeri{0};
 
@@ -68,40 +21,29 @@ std::string Tmux::motivoSeManca() {
   return esegui({"tmux", "-V"}, "/dev/null") ? "" : "tmux not found (Debian tmux)";
 }
 
-Tmux::Tmux(std::size_t colonne, std::size_t righe, const std::vector<std::string>& comando) {
+Tmux::Tmux(std::size_t colonne, std::size_t righe, const std::vector<std::string>& comando)
+    : TerminaleReale("tmux") {
   socket = "personale-prove-" + std::to_string(getpid()) + "-" + std::to_string(++numeri);
-  const char* tmp = std::getenv("TMPDIR");
-  std::string modello = std::string(tmp != nullptr && *tmp != '\0' ? tmp : "/tmp") + "/tmuxXXXXXX";
-  if (mkdtemp(modello.data()) == nullptr) {
-    throw std::runtime_error("mkdtemp");
-  }
-  cartella = modello;
-  registro = cartella + "/uscita";
-  const std::string via = cartella + "/via";
+  const std::string via = file("via");
   std::string riga;
   for (const auto& parola : comando) {
     riga += citato(parola) + " ";
   }
   // The program starts once its output is recorded; the pane stays after
-  // it ends.
+  // it ends, its status kept.
   tmux({"new-session", "-d", "-s", "t", "-x", std::to_string(colonne), "-y", std::to_string(righe),
-        "while [ ! -e " + citato(via) + " ]; do sleep 0.01; done; " + riga + "; sleep 600"});
-  tmux({"pipe-pane", "-t", "t", "cat > " + citato(registro)});
+        "while [ ! -e " + citato(via) + " ]; do sleep 0.01; done; " + riga + "; echo $? > " +
+            citato(fileEsito()) + "; sleep 600"});
+  tmux({"pipe-pane", "-t", "t", "cat > " + citato(registro())});
   std::ofstream(via).close();
 }
 
-Tmux::~Tmux() {
-  static_cast<void>(esegui({"tmux", "-L", socket, "kill-server"}, "/dev/null"));
-  for (const char* nome : {"/uscita", "/via", "/incolla", "/detto"}) {
-    std::remove((cartella + nome).c_str());
-  }
-  rmdir(cartella.c_str());
-}
+Tmux::~Tmux() { static_cast<void>(esegui({"tmux", "-L", socket, "kill-server"}, "/dev/null")); }
 
 std::string Tmux::tmux(const std::vector<std::string>& argomenti) const {
   std::vector<std::string> parole = {"tmux", "-L", socket, "-f", "/dev/null"};
   parole.insert(parole.end(), argomenti.begin(), argomenti.end());
-  const std::string detto = cartella + "/detto";
+  const std::string detto = file("detto");
   if (!esegui(parole, detto)) {
     ADD_FAILURE() << "tmux " << argomenti.front() << " failed";
   }
@@ -120,9 +62,9 @@ void Tmux::digita(std::string_view byte) {
 }
 
 void Tmux::incolla(std::string_view testo) {
-  const std::string file = cartella + "/incolla";
-  std::ofstream(file, std::ios::binary) << testo;
-  tmux({"load-buffer", "-b", "incolla", file});
+  const std::string testi = file("incolla");
+  std::ofstream(testi, std::ios::binary) << testo;
+  tmux({"load-buffer", "-b", "incolla", testi});
   tmux({"paste-buffer", "-b", "incolla", "-p", "-d", "-t", "t"});
 }
 
@@ -131,28 +73,5 @@ void Tmux::ridimensiona(std::size_t colonne, std::size_t righe) {
 }
 
 std::vector<std::string> Tmux::schermo() const {
-  std::istringstream catturato(tmux({"capture-pane", "-p", "-t", "t"}));
-  std::vector<std::string> righe;
-  for (std::string riga; std::getline(catturato, riga);) {
-    riga.erase(riga.find_last_not_of(' ') + 1);
-    righe.push_back(riga);
-  }
-  while (!righe.empty() && righe.back().empty()) {
-    righe.pop_back();
-  }
-  return righe;
-}
-
-std::string Tmux::scritto() const { return contenuto(registro); }
-
-bool Tmux::attendi(const std::string& cosa, const std::function<bool()>& condizione) {
-  const auto limite = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-  while (!condizione()) {
-    if (std::chrono::steady_clock::now() > limite) {
-      ADD_FAILURE() << "waited ten seconds for " << cosa;
-      return false;
-    }
-    std::this_thread::sleep_for(std::chrono::milliseconds(20));
-  }
-  return true;
+  return righeDelloSchermo(tmux({"capture-pane", "-p", "-t", "t"}));
 }

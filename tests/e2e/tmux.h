@@ -7,12 +7,13 @@
 #define PERSONALE_TESTS_E2E_TMUX_H_
 
 #include <cstddef>
-#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
 
-class Tmux {
+#include "terminale_reale.h"
+
+class Tmux : public TerminaleReale {
  public:
   // "" when tmux can run here; otherwise why not, to skip with.
   static std::string motivoSeManca();
@@ -20,7 +21,7 @@ class Tmux {
   // `comando` in a pane `colonne` x `righe`, on a tmux server of its own,
   // with everything the program writes recorded.
   Tmux(std::size_t colonne, std::size_t righe, const std::vector<std::string>& comando);
-  ~Tmux();
+  ~Tmux() override;
   Tmux(const Tmux&) = delete;
   Tmux& operator=(const Tmux&) = delete;
 
@@ -34,19 +35,11 @@ class Tmux {
   // The screen's rows, trailing blanks dropped, without the empty rows at
   // the bottom.
   [[nodiscard]] std::vector<std::string> schermo() const;
-  // Everything the program has written so far.
-  [[nodiscard]] std::string scritto() const;
-
-  // Waits, ten seconds at most, until `condizione` holds; otherwise the
-  // test fails saying what was waited for, and false is returned.
-  bool attendi(const std::string& cosa, const std::function<bool()>& condizione);
 
  private:
   std::string tmux(const std::vector<std::string>& argomenti) const;
 
   std::string socket;
-  std::string cartella;
-  std::string registro;
 };
 
 #endif  // PERSONALE_TESTS_E2E_TMUX_H_
