@@ -20,8 +20,7 @@ Larghezze::Disposizione Larghezze::disposizione(const unicode::ColonneLettera& c
   return {colonne.somma(), colonne.massima(), true};
 }
 
-bool Larghezze::daMisurare(const unicode::ColonneLettera& colonne,
-                           std::string_view lettera) const {
+bool Larghezze::daMisurare(const unicode::ColonneLettera& colonne, std::string_view lettera) const {
   if (grafemi || !misurabili || !colonne.incerta() || lettera.size() > kLetteraPiuLunga ||
       misure.size() + chieste.size() >= kMassimoLettere) {
     return false;

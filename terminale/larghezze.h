@@ -70,7 +70,6 @@ class Larghezze {
   static constexpr std::size_t kLetteraPiuLunga = 64;
 
  private:
-
   std::unordered_map<std::string, std::size_t> misure;
   std::unordered_set<std::string> chieste;
 };

@@ -31,8 +31,9 @@ inline constexpr int kAttesaRafficaMs = 50;
 // this long: dragging its edge draws it once, not at every step.
 inline constexpr int kQuieteFinestraMs = 100;
 // Reports the terminal still owes are waited for at the end this long
-// after they were asked for, at most.
-inline constexpr int kAttesaRisposteMs = 500;
+// after they were asked for, at most: enough for a slow link, and a
+// terminal that answers nothing delays only a run shorter than this.
+inline constexpr int kAttesaRisposteMs = 1000;
 // The size assumed when the terminal cannot tell its own, a VT100's.
 inline constexpr std::size_t kColonneSenzaMisura = 80;
 inline constexpr std::size_t kRigheSenzaMisura = 24;

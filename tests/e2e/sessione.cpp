@@ -362,6 +362,11 @@ void Sessione::attendiCondizione(const char* cosa, const std::function<bool()>& 
   }
 }
 
+std::size_t Sessione::nonLetti() const {
+  int n = 0;
+  return ioctl(lato, FIONREAD, &n) == 0 ? static_cast<std::size_t>(n) : 0;
+}
+
 bool Sessione::attendeTasto() const {
   termios attuali{};
   if (master < 0 || tcgetattr(master, &attuali) != 0 || (attuali.c_lflag & ICANON) != 0) {

@@ -107,6 +107,9 @@ class Sessione {
   // True while the program waits for input: the terminal in its own mode,
   // the program asleep, and every byte typed read.
   bool attendeTasto() const;
+  // How many bytes typed (or sent by the terminal as its replies) nobody
+  // has read: what the shell would read next.
+  [[nodiscard]] std::size_t nonLetti() const;
   // The program's process.
   [[nodiscard]] pid_t processo() const { return pid; }
   // The terminal settings right now, and as they were before the start.

@@ -384,4 +384,50 @@ TEST(Terminale, FermatoERipresoSenzaCheNessunoLoTocchiLasciaIlTerminaleComEra) {
   EXPECT_TRUE(stesseImpostazioni(s.impostazioni(), s.impostazioniIniziali()));
 }
 
+// A terminal that lays letters out as grapheme clusters when asked to
+// (mode 2027, reset and settable): the program sets the mode while it holds
+// the terminal, resets it when Ctrl-Z gives the terminal back and at the
+// end, and sets it again after fg. A terminal where it is set already has
+// it left alone.
+TEST(Terminale, IlModoDeiGrafemiSiTieneSoloMentreIlProgrammaHaIlTerminale) {
+  const std::string si = "\x1b[?2027h";
+  const std::string no = "\x1b[?2027l";
+  for (const bool impostabile : {true, false}) {
+    SCOPED_TRACE(impostabile ? "da impostare" : "gia' impostato");
+    Sessione::Opzioni opzioni;
+    opzioni.comeLavoro = true;
+    Sessione s(opzioni);
+    s.attendi(kDomande);
+    // The terminal's answer, and a key that comes after it.
+    s.digita(impostabile ? "\x1b[?2027;2$y" : "\x1b[?2027;1$y");
+    s.premiQuandoAttende("x");
+    s.attendi(kPulisci + kMenu);
+    s.digita("\x1a");
+    s.attendiSospensione();
+    const std::string fermato = s.uscita();
+    EXPECT_EQ(fermato.find(si) != std::string::npos, impostabile);
+    EXPECT_EQ(fermato.ends_with(no), impostabile) << fermato.substr(fermato.size() - 20);
+    s.riprendi();
+    s.premiQuandoAttende("e");
+    EXPECT_TRUE(uscitoCon(s.attendiFine(), 0));
+    const std::string dopo = s.uscita().substr(fermato.size());
+    EXPECT_EQ(dopo.find(si) != std::string::npos, impostabile);
+    EXPECT_EQ(dopo.ends_with(no), impostabile);
+    EXPECT_TRUE(stesseImpostazioni(s.impostazioni(), s.impostazioniIniziali()));
+  }
+}
+
+// The terminal answers the program's questions late (a slow link), after
+// e has ended the run: the program waits for them, so that they never
+// reach the shell, which reads only what is typed after.
+TEST(Terminale, LeRisposteInRitardoNonArrivanoAllaShell) {
+  Sessione s;
+  s.attendi(kDomande);
+  s.digita("e");
+  std::this_thread::sleep_for(std::chrono::milliseconds(300));
+  s.digita("\x1b[?2027;0$y\x1b[24;9R");
+  EXPECT_TRUE(uscitoCon(s.attendiFine(), 0));
+  EXPECT_EQ(s.nonLetti(), 0U);
+}
+
 }  // namespace

@@ -6,7 +6,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <initializer_list>
 #include <string>
+#include <string_view>
 #include <type_traits>
 #include <vector>
 
@@ -149,6 +151,133 @@ TYPED_TEST(Terminale, RidimensionataRidisegnaIlMenuAllaNuovaLarghezza) {
   t.digita("e");
   ASSERT_TRUE(t.attendi("the end of the run", [&] { return t.esito() >= 0; }));
   EXPECT_EQ(t.esito(), 0);
+}
+
+// The pieces one after the other.
+std::string unite(std::initializer_list<std::string_view> pezzi) {
+  std::string tutte;
+  for (const std::string_view pezzo : pezzi) {
+    tutte += pezzo;
+  }
+  return tutte;
+}
+
+// For sh: the word quoted.
+std::string citata(const std::string& parola) {
+  std::string risultato = "'";
+  for (const char c : parola) {
+    risultato += c == '\'' ? std::string("'\\''") : std::string(1, c);
+  }
+  return risultato + "'";
+}
+
+// Sets the terminal's tab stops every `ogni` columns of `colonne`, as
+// `tabs -4` does, with what printf writes: a command for sh.
+std::string tabulazioni(std::size_t ogni, std::size_t colonne) {
+  std::string formato = "\\033[3g";
+  for (std::size_t c = ogni; c < colonne; c += ogni) {
+    formato += unite({"\\033[", std::to_string(c + 1), "G\\033H"});
+  }
+  return unite({"printf ", citata(formato + "\\r"), "; "});
+}
+
+// The screen's rows from the last that holds the question on.
+std::vector<std::string> dallaDomanda(const std::vector<std::string>& righe) {
+  auto domanda = std::find_if(righe.rbegin(), righe.rend(), [](const std::string& r) {
+    return r.find("nome :") != std::string::npos;
+  });
+  return domanda == righe.rend() ? std::vector<std::string>{}
+                                 : std::vector<std::string>(domanda.base() - 1, righe.end());
+}
+
+// Letters whose width terminals disagree on, and tab stops every four
+// columns: after keys that move the cursor back and type before a letter,
+// the question's rows are what the same terminal shows when the stored
+// answer is printed plainly after the question. The program asks the
+// terminal where its tab stops are and how wide it draws each such letter.
+TYPED_TEST(Terminale, UnaLetteraIncertaSiVedeComeLaDisegnaIlTerminale) {
+  if (const std::string motivo = TypeParam::motivoSeManca(); !motivo.empty()) {
+    GTEST_SKIP() << motivo;
+  }
+  const std::string famiglia =
+      "\xf0\x9f\x91\xa8\xe2\x80\x8d\xf0\x9f\x91\xa9\xe2\x80\x8d\xf0\x9f\x91\xa7";
+  const std::string sinistra = "\x1b[D";
+  const std::string lettere = "abcdefghijklmnopqrstuvwxyzabcdefghijklmn";
+  const struct {
+    const char* nome;
+    std::vector<std::string> tasti;  // pressed one after the other
+    std::string risposta;            // as it is stored
+    std::size_t tabulazione;         // the terminal's tab stops, every so many columns
+  } casi[] = {
+      {"una famiglia unita da ZWJ",
+       {unite({"a", famiglia, "bc"}), sinistra, sinistra, "X"},
+       unite({"a", famiglia, "Xbc"}),
+       8},
+      {"un segno di prefisso arabo",
+       {"a\xd8\x80"
+        "12",
+        sinistra, sinistra, "X"},
+       "aX\xd8\x80"
+       "12",
+       8},
+      {"un cuore di Unicode 15",
+       {"a\xf0\x9f\xa9\xb7"
+        "bc",
+        sinistra, sinistra, "X"},
+       "a\xf0\x9f\xa9\xb7"
+       "Xbc",
+       8},
+      {"un codice di Unicode 16",
+       {"a\xf0\x9f\xab\xa9"
+        "bc",
+        sinistra, sinistra, "X"},
+       "a\xf0\x9f\xab\xa9"
+       "Xbc",
+       8},
+      {"tabulazioni ogni 4, una risposta a capo", {lettere, "\x01", "X"}, unite({"X", lettere}), 4},
+  };
+  constexpr std::size_t kStrette = 30;
+  for (const auto& caso : casi) {
+    SCOPED_TRACE(caso.nome);
+    const std::string fermate = tabulazioni(caso.tabulazione, kStrette);
+    std::vector<std::string> attese;
+    {
+      TypeParam semplice(
+          kStrette, 24,
+          {"sh", "-c",
+           unite({fermate, "printf '\\tnome : %s\\n' ", citata(caso.risposta), "; sleep 60"})});
+      ASSERT_TRUE(semplice.attendi("the answer printed plainly", [&] {
+        attese = dallaDomanda(semplice.schermo());
+        return !attese.empty();
+      }));
+    }
+    std::string programma = fermate + "exec";
+    for (const std::string& parola : comando()) {
+      programma += ' ';
+      programma += citata(parola);
+    }
+    TypeParam t(kStrette, 24, {"sh", "-c", programma});
+    ASSERT_TRUE(t.attendi("the menu", [&] {
+      const std::vector<std::string> righe = t.schermo();
+      return !righe.empty() && righe.back().ends_with(" e - esci");
+    }));
+    t.digita("1");
+    ASSERT_TRUE(t.attendi("the question", [&] { return !dallaDomanda(t.schermo()).empty(); }));
+    // Each key once the program has shown what the one before did.
+    for (const std::string& tasto : caso.tasti) {
+      const std::size_t prima = t.scritto().size();
+      t.digita(tasto);
+      ASSERT_TRUE(t.attendi("the key's echo", [&] { return t.scritto().size() > prima; }));
+    }
+    std::vector<std::string> viste;
+    EXPECT_TRUE(t.attendi("the answer as printed plainly",
+                          [&] {
+                            viste = dallaDomanda(t.schermo());
+                            return viste == attese;
+                          }))
+        << ::testing::PrintToString(viste) << " against " << ::testing::PrintToString(attese);
+    t.digita("\x03");
+  }
 }
 
 }  // namespace
