@@ -45,8 +45,9 @@ enum class Ridisegno : unsigned char {
 // What the terminal may be asked of how it draws.
 enum class Domande : unsigned char {
   nessuna,    // nothing: it never answers
-  posizione,  // where the cursor stands (ESC [ 6 n), answered at once
-  tutte,      // that, and its modes (ESC [ ? mode $ p), answered through the keyboard
+  posizione,  // where the cursor stands after a letter (ESC [ 6 n), answered at once
+  tutte,      // that, where a tab stops, and its modes (ESC [ ? mode $ p), answered
+              // through the keyboard
 };
 
 struct Piattaforma {

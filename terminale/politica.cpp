@@ -74,8 +74,9 @@ void Politica::chiediComeDisegna() {
     domande += "\x1b[?2027$p";  // grapheme-cluster mode
     ingresso.chiesta(tasto::Risposta::Tipo::modo);
   }
-  if (!tabulazioneNota) {
+  if (!tabulazioneNota && m.domande == Domande::tutte) {
     // A tab from the row's start, the cursor then put back: nothing drawn.
+    // (The console keeps its tab stops every eight columns.)
     domande +=
         "\x1b"
         "7\r\t";

@@ -974,13 +974,11 @@ TEST(Politica, IlTerminaleDiceComeDisegna) {
        .scritto = kSchermata + domande,
        .soloScritto = true,
        .domande = Domande::tutte},
-      {.nome = "dove rispondono per la posizione soltanto, senza chiedere il modo",
+      {.nome = "sulla console, che dice da se' dove sta il cursore: nulla da chiedere all'avvio",
        .copione = {byte("x")},
        .chiamate = {tasto('x'), finito()},
        .schermoNoto = true,
-       .scritto = kSchermata + "\x1b"
-                               "7\r\t\x1b[6n\x1b"
-                               "8",
+       .scritto = kSchermata,
        .soloScritto = true,
        .domande = Domande::posizione},
       {.nome = "il modo dei grafemi si puo' impostare: impostato",

@@ -262,7 +262,13 @@ def dialogo(c):
     c.passo("freccia su: la risposta precedente", ["Up"],
             condizione=lambda s: "eta' : Cognome2" in s)
     c.passo("Ctrl-U e l'eta'", ["C-u", "22", "Enter"], condizione=lambda s: "dipartimento :" in s)
-    c.passo("dati dell'impiegato 2", parole="Reparto2 200.5", condizione=fatto)
+    # A letter whose width terminals disagree on is measured as it is
+    # drawn, on Linux asking the terminal, on Windows asking the console:
+    # typed before it after the cursor moved back, the same line shown.
+    c.passo("un segno di prefisso arabo, poi una lettera prima di lui",
+            ["Rep\u06001o", "Left", "Left", "X"],
+            condizione=lambda s: "RepX" in s)
+    c.passo("dati dell'impiegato 2", ["Enter"], parole="200.5", condizione=fatto)
     # Lines pasted at the menu choose nothing: the next entry takes them.
     c.passo("risposte incollate al menu", parole="Nome3\rCognome3\r23\rReparto3\r300.5",
             condizione=menu_visibile, pausa_s=0.3)
