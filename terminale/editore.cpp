@@ -206,10 +206,8 @@ void EditorDiRiga::aCapo() {
   finestra.push_back({cima + finestra.size(), kVuota, kVuota});
 }
 
-void EditorDiRiga::vai(std::size_t riga, std::size_t colonna, std::string& schermo) {
-  const std::size_t colonne = righe.colonne();
-  const std::size_t prima = schermo.size();
-  if (cursoreVisto.colonna >= colonne) {
+void EditorDiRiga::vaiAllaRiga(std::size_t riga, std::string& schermo) {
+  if (cursoreVisto.colonna >= righe.colonne()) {
     // Off the margin, where the terminal waits to wrap.
     if (riga > cima + cursoreVisto.riga) {
       schermo += "\n";
@@ -219,30 +217,35 @@ void EditorDiRiga::vai(std::size_t riga, std::size_t colonna, std::string& scher
       cursoreVisto.colonna = 0;
     }
   }
-  const std::size_t dove = riga - cima;
-  if (dove < cursoreVisto.riga) {
-    sequenza<'A'>(schermo, cursoreVisto.riga - dove);
-    cursoreVisto.riga = dove;
-  } else if (dove > cursoreVisto.riga) {
-    const std::size_t fondo = std::min(dove, finestra.size() - 1);
-    if (fondo > cursoreVisto.riga) {
-      sequenza<'B'>(schermo, fondo - cursoreVisto.riga);
-      cursoreVisto.riga = fondo;
-    }
-    // Rows below the window are made, and the screen scrolls if it must.
-    while (cima + cursoreVisto.riga < riga) {
-      schermo += "\n";
-      aCapo();
-    }
+  const std::size_t inFinestra = riga - cima;
+  if (inFinestra < cursoreVisto.riga) {
+    sequenza<'A'>(schermo, cursoreVisto.riga - inFinestra);
+    cursoreVisto.riga = inFinestra;
+    return;
   }
-  if (colonna == 0 && cursoreVisto.colonna != 0) {
+  const std::size_t fondo = std::min(inFinestra, finestra.size() - 1);
+  if (fondo > cursoreVisto.riga) {
+    sequenza<'B'>(schermo, fondo - cursoreVisto.riga);
+    cursoreVisto.riga = fondo;
+  }
+  // Rows below the window are made, and the screen scrolls if it must.
+  while (cima + cursoreVisto.riga < riga) {
+    schermo += "\n";
+    aCapo();
+  }
+}
+
+void EditorDiRiga::vai(Punto dove, std::string& schermo) {
+  const std::size_t prima = schermo.size();
+  vaiAllaRiga(dove.riga, schermo);
+  if (dove.colonna == 0 && cursoreVisto.colonna != 0) {
     schermo += '\r';
-  } else if (colonna > cursoreVisto.colonna) {
-    sequenza<'C'>(schermo, colonna - cursoreVisto.colonna);
-  } else if (colonna < cursoreVisto.colonna) {
-    sequenza<'D'>(schermo, cursoreVisto.colonna - colonna);
+  } else if (dove.colonna > cursoreVisto.colonna) {
+    sequenza<'C'>(schermo, dove.colonna - cursoreVisto.colonna);
+  } else if (dove.colonna < cursoreVisto.colonna) {
+    sequenza<'D'>(schermo, cursoreVisto.colonna - dove.colonna);
   }
-  cursoreVisto.colonna = colonna;
+  cursoreVisto.colonna = dove.colonna;
   if (schermo.size() != prima) {
     scrittoFino = kVuota;
   }
@@ -271,7 +274,7 @@ void EditorDiRiga::continua(const Mostrata& attuale, std::size_t da, std::string
   const bool dopoLUltima = scrittoFino == da;
   if (!dopoLUltima) {
     const Punto inizio = righe.fine(testo, da);
-    vai(rigaDellaLinea() + inizio.riga, inizio.colonna, schermo);
+    vai({rigaDellaLinea() + inizio.riga, inizio.colonna}, schermo);
   }
   scriviLettere(da, attuale.a, !dopoLUltima, schermo);
   cursoreVisto.colonna = righe.fine(testo, attuale.a).colonna;
@@ -286,7 +289,7 @@ void EditorDiRiga::riscrivi(const Mostrata& attuale, std::string& schermo) {
   if (attuale.riga <= linea && (vecchia.riga != attuale.riga || vuota)) {
     // The question's part of the row too, on a row cleared first: its
     // tabs skip cells, they do not blank them.
-    vai(attuale.riga, 0, schermo);
+    vai({attuale.riga, 0}, schermo);
     if (!vuota) {
       schermo += "\x1b[K";
     }
@@ -297,7 +300,7 @@ void EditorDiRiga::riscrivi(const Mostrata& attuale, std::string& schermo) {
             ? colonnaIniziale
             : posizioneDopo(pezzo, righe.colonne(), nullptr, larghezze_.tabulazione).colonna;
   } else {
-    vai(attuale.riga, attuale.riga == linea ? colonnaIniziale : 0, schermo);
+    vai({attuale.riga, attuale.riga == linea ? colonnaIniziale : 0}, schermo);
   }
   const bool conLettere = attuale.da != kVuota && attuale.a > attuale.da;
   if (conLettere) {
@@ -383,16 +386,9 @@ void EditorDiRiga::annullaDomande() {
   domande.clear();
 }
 
-void EditorDiRiga::aggiorna(std::string& schermo) {
+bool EditorDiRiga::seguiIlCursore(std::size_t rigaCursore) {
   const std::size_t altezza = std::max<std::size_t>(misura.righe, 1);
   const std::size_t linea = rigaDellaLinea();
-  const Punto cella = righe.cella(testo, cursore);
-  const std::size_t rigaCursore = linea + cella.riga;
-  // The window follows the cursor, never above the rows the question drew
-  // on. Up, its rows show earlier rows. Down, the screen scrolls through
-  // rows that come after what it shows and never left it, a few, or those
-  // that typing or a paste in the window made (each written once, as it
-  // comes); otherwise its rows show later rows.
   bool scorre = false;
   if (rigaCursore < cima) {
     cima = rigaCursore <= linea && linea < altezza ? 0 : rigaCursore;
@@ -415,43 +411,60 @@ void EditorDiRiga::aggiorna(std::string& schermo) {
       cima = ultima + 1 > altezza ? ultima + 1 - altezza : 0;
     }
   }
+  return scorre;
+}
+
+bool EditorDiRiga::aggiornaRiga(std::size_t riga, std::string& schermo) {
+  const Mostrata attuale = ora(riga);
+  if (riga >= cima + finestra.size()) {
+    if (attuale.da == kVuota) {
+      return false;  // nothing to draw below the window: the cursor's row is made at the end
+    }
+    vai({riga, 0}, schermo);  // made, blank; the screen scrolls if it must
+  }
+  const std::size_t i = riga - cima;
+  const Mostrata vecchia = finestra[i];
+  if (vecchia == attuale && (attuale.da == kVuota || attuale.a <= validoFino)) {
+    return true;
+  }
+  if (attuale.da == kVuota) {
+    // The line ends above: what an older one left below is cleared.
+    vai({riga, 0}, schermo);
+    schermo += "\x1b[J";
+    for (std::size_t j = i; j < finestra.size(); ++j) {
+      finestra[j] = {cima + j, kVuota, kVuota};
+    }
+    return false;
+  }
+  if (siContinua(vecchia, attuale)) {
+    continua(attuale, vecchia.a, schermo);
+  } else {
+    riscrivi(attuale, schermo);
+  }
+  return true;
+}
+
+void EditorDiRiga::aggiorna(std::string& schermo) {
+  const std::size_t altezza = std::max<std::size_t>(misura.righe, 1);
+  const Punto cella = righe.cella(testo, cursore);
+  const std::size_t rigaCursore = rigaDellaLinea() + cella.riga;
+  // The window follows the cursor, never above the rows the question drew
+  // on. Up, its rows show earlier rows. Down, the screen scrolls through
+  // rows that come after what it shows and never left it, a few, or those
+  // that typing or a paste in the window made (each written once, as it
+  // comes); otherwise its rows show later rows.
+  const bool scorre = seguiIlCursore(rigaCursore);
   // Its rows: those it has, and as many more as the line fills, up to the
   // screen's height; or, scrolling, down to the cursor's.
   std::size_t fine = scorre ? rigaCursore + 1 : cima + finestra.size();
   while (!scorre && fine < cima + altezza && (fine <= rigaCursore || ora(fine).da != kVuota)) {
     ++fine;
   }
-  for (std::size_t riga = cima; riga < fine; ++riga) {
-    const Mostrata attuale = ora(riga);
-    if (riga >= cima + finestra.size()) {
-      if (attuale.da == kVuota) {
-        break;  // nothing to draw below the window: the cursor's row is made at the end
-      }
-      vai(riga, 0, schermo);  // made, blank; the screen scrolls if it must
-    }
-    const std::size_t i = riga - cima;
-    const Mostrata vecchia = finestra[i];
-    if (vecchia == attuale && (attuale.da == kVuota || attuale.a <= validoFino)) {
-      continue;
-    }
-    if (attuale.da == kVuota) {
-      // The line ends above: what an older one left below is cleared.
-      vai(riga, 0, schermo);
-      schermo += "\x1b[J";
-      for (std::size_t j = i; j < finestra.size(); ++j) {
-        finestra[j] = {cima + j, kVuota, kVuota};
-      }
-      break;
-    }
-    if (siContinua(vecchia, attuale)) {
-      continua(attuale, vecchia.a, schermo);
-    } else {
-      riscrivi(attuale, schermo);
-    }
+  for (std::size_t riga = cima; riga < fine && aggiornaRiga(riga, schermo); ++riga) {
   }
   rimpiazzata = false;
   validoFino = testo.size();
-  vai(rigaCursore, cella.colonna, schermo);
+  vai({rigaCursore, cella.colonna}, schermo);
 }
 
 std::size_t EditorDiRiga::precedente(std::size_t i) const {

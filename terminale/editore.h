@@ -181,9 +181,16 @@ class EditorDiRiga {
   // drawn again: nothing of it changed, and what follows begins a cell or
   // is written right after the letter it joins.
   [[nodiscard]] bool siContinua(const Mostrata& vecchia, const Mostrata& attuale) const;
-  // Moves the terminal's cursor to the question's row `riga` (never above
-  // the window: a row below it is made with a line feed) and `colonna`.
-  void vai(std::size_t riga, std::size_t colonna, std::string& schermo);
+  // Moves the terminal's cursor to `dove`, a question's row (never above
+  // the window: a row below it is made with a line feed) and a column.
+  void vai(Punto dove, std::string& schermo);
+  void vaiAllaRiga(std::size_t riga, std::string& schermo);
+  // Moves the window to show the cursor's row; true when the screen is to
+  // scroll down to it, through the rows between.
+  bool seguiIlCursore(std::size_t rigaCursore);
+  // Brings the window's row `riga` up to date; false when the rows after
+  // it need nothing (the line ended above).
+  bool aggiornaRiga(std::size_t riga, std::string& schermo);
   // A line feed written: the window grows by a row, or scrolls.
   void aCapo();
 

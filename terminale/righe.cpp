@@ -13,15 +13,15 @@ namespace {
 
 bool asciiStampabile(unsigned char b) { return b >= 0x20 && b < 0x7f; }
 
-// How many bytes of testo[i, fino) from i on are printable ASCII, each a
+// How many of the leading bytes of `pezzo` are printable ASCII, each a
 // letter one column wide: looked at eight at a time, as most text is.
-std::size_t corsaAscii(std::string_view testo, std::size_t i, std::size_t fino) {
+std::size_t corsaAscii(std::string_view pezzo) {
   constexpr std::uint64_t kUno = 0x0101010101010101U;
   constexpr std::uint64_t kAlti = kUno * 0x80U;
-  std::size_t j = i;
-  while (fino - j >= sizeof(std::uint64_t)) {
+  std::size_t j = 0;
+  while (pezzo.size() - j >= sizeof(std::uint64_t)) {
     std::uint64_t x = 0;
-    std::memcpy(&x, testo.data() + j, sizeof x);
+    std::memcpy(&x, pezzo.data() + j, sizeof x);
     // A byte below 0x20, or above 0x7E: the test may be wrong only the
     // safe way, and the bytes are then looked at one by one.
     const std::uint64_t sotto = (x - kUno * 0x20U) & ~x & kAlti;
@@ -31,10 +31,10 @@ std::size_t corsaAscii(std::string_view testo, std::size_t i, std::size_t fino) 
     }
     j += sizeof x;
   }
-  while (j < fino && asciiStampabile(static_cast<unsigned char>(testo[j]))) {
+  while (j < pezzo.size() && asciiStampabile(static_cast<unsigned char>(pezzo[j]))) {
     ++j;
   }
-  return j - i;
+  return j;
 }
 
 // A segmenter as it stands after an ASCII letter.
@@ -111,7 +111,6 @@ void Righe::metti(std::string_view testo, Cammino& cammino, std::size_t i,
   lettera.colonne.aggiungi(valido ? c : U'\uFFFD');
   const Larghezze::Disposizione disposta =
       larghezze->disposizione(lettera.colonne, testo.substr(lettera.da, i + n - lettera.da));
-  Punto& p = cammino.punto;
   if (disposta.intera) {
     // One block, laid out again from where it started as it grows.
     if (nuovi != nullptr) {
@@ -119,26 +118,25 @@ void Righe::metti(std::string_view testo, Cammino& cammino, std::size_t i,
         nuovi->pop_back();
       }
     }
-    p = lettera.prima;
-    if (p.colonna > 0 && p.colonna + disposta.spazio > larghezza) {
-      if (nuovi != nullptr) {
-        nuovi->push_back({lettera.da, p.colonna});
-      }
-      p = {p.riga + 1, 0};
-    }
-    p.colonna += disposta.colonne;
+    cammino.punto = lettera.prima;
+    colloca(cammino.punto, lettera.da, disposta, nuovi);
     lettera.intera = true;
   } else {
     const std::size_t colonne = valido ? unicode::larghezza(c) : 1;
-    if (colonne > 0 && p.colonna > 0 && p.colonna + colonne > larghezza) {
-      if (nuovi != nullptr) {
-        nuovi->push_back({i, p.colonna});
-      }
-      p = {p.riga + 1, 0};
-    }
-    p.colonna += colonne;
+    colloca(cammino.punto, i, {colonne, colonne, false}, nuovi);
   }
   cammino.fino = i + n;
+}
+
+void Righe::colloca(Punto& p, std::size_t byte, Larghezze::Disposizione disposta,
+                    std::vector<Inizio>* nuovi) const {
+  if (disposta.spazio > 0 && p.colonna > 0 && p.colonna + disposta.spazio > larghezza) {
+    if (nuovi != nullptr) {
+      nuovi->push_back({byte, p.colonna});
+    }
+    p = {p.riga + 1, 0};
+  }
+  p.colonna += disposta.colonne;
 }
 
 void Righe::cammina(std::string_view testo, Cammino& cammino, std::size_t fino, std::size_t riga,
@@ -161,7 +159,7 @@ void Righe::cammina(std::string_view testo, Cammino& cammino, std::size_t fino, 
       const std::size_t spazio = p.colonna < larghezza ? larghezza - p.colonna : 0;
       finoA = std::min(fino, i + spazio + (riga - p.riga - 1) * larghezza + 1);
     }
-    const std::size_t n = corsaAscii(testo, i, finoA);
+    const std::size_t n = corsaAscii(testo.substr(i, finoA - i));
     std::size_t s = i;
     std::size_t restanti = n - 1;
     if (restanti > 0 && p.colonna < larghezza) {

@@ -96,6 +96,11 @@ class Righe {
   // Lays out the character at testo[i].
   void metti(std::string_view testo, Cammino& cammino, std::size_t i,
              std::vector<Inizio>* nuovi) const;
+  // Puts at `p` what starts at `byte`, laid out as `disposta` says: on the
+  // row it stands on if it finds the room it needs there, or else at the
+  // start of the next.
+  void colloca(Punto& p, std::size_t byte, Larghezze::Disposizione disposta,
+               std::vector<Inizio>* nuovi) const;
   // A walk from the start of row `riga`.
   [[nodiscard]] Cammino daRiga(std::size_t riga) const;
   // Lays out up to byte `fino`, or until row `riga` has started.

@@ -307,7 +307,8 @@ std::size_t righe() {
   CONSOLE_SCREEN_BUFFER_INFO info{};
   if (GetConsoleScreenBufferInfo(schermo, &info) != 0 &&
       info.srWindow.Bottom >= info.srWindow.Top) {
-    return static_cast<std::size_t>(info.srWindow.Bottom - info.srWindow.Top + 1);
+    return static_cast<std::size_t>(info.srWindow.Bottom) -
+           static_cast<std::size_t>(info.srWindow.Top) + 1;
   }
   return 0;
 }

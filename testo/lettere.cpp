@@ -16,35 +16,34 @@ bool fra(Classe c, std::initializer_list<Classe> classi) {
   return std::find(classi.begin(), classi.end(), c) != classi.end();
 }
 
+// Whether a and b, one after the other, stay in one letter, after
+// `regionali` regional indicators, or an emoji, marks and a ZWJ.
+bool uniti(Classe a, Classe b, int regionali, bool zwjDopoUnEmoji) {
+  using enum Classe;
+  if (a == cr && b == lf) {
+    return true;  // GB3
+  }
+  if (fra(a, {controllo, cr, lf}) || fra(b, {controllo, cr, lf})) {
+    return false;  // GB4, GB5
+  }
+  if ((a == l && fra(b, {l, v, lv, lvt})) || (fra(a, {lv, v}) && fra(b, {v, t})) ||
+      (fra(a, {lvt, t}) && b == t)) {
+    return true;  // GB6, GB7, GB8: Hangul syllables
+  }
+  if (fra(b, {estende, zwj, segnoSpaziatura}) || a == prefisso) {
+    return true;  // GB9, GB9a, GB9b
+  }
+  if (a == zwj && b == pittografico && zwjDopoUnEmoji) {
+    return true;  // GB11: emoji joined by ZWJ
+  }
+  return a == regionale && b == regionale && regionali % 2 == 1;  // GB12, GB13
+}
+
 }  // namespace
 
 bool Segmentatore::unisce(Classe dopo) {
   using enum Classe;
-  const auto unite = [&] {
-    if (!iniziato) {
-      return false;
-    }
-    const Classe a = prima;
-    const Classe b = dopo;
-    if (a == cr && b == lf) {
-      return true;  // GB3
-    }
-    if (fra(a, {controllo, cr, lf}) || fra(b, {controllo, cr, lf})) {
-      return false;  // GB4, GB5
-    }
-    if ((a == l && fra(b, {l, v, lv, lvt})) || (fra(a, {lv, v}) && fra(b, {v, t})) ||
-        (fra(a, {lvt, t}) && b == t)) {
-      return true;  // GB6, GB7, GB8: Hangul syllables
-    }
-    if (fra(b, {estende, zwj, segnoSpaziatura}) || a == prefisso) {
-      return true;  // GB9, GB9a, GB9b
-    }
-    if (a == zwj && b == pittografico && zwjDopoUnEmoji) {
-      return true;  // GB11: emoji joined by ZWJ
-    }
-    return a == regionale && b == regionale && regionali % 2 == 1;  // GB12, GB13
-  };
-  const bool unita = unite();
+  const bool unita = iniziato && uniti(prima, dopo, regionali, zwjDopoUnEmoji);
   if (!unita) {
     regionali = 0;
     inUnEmoji = false;
