@@ -20,14 +20,19 @@ else()
 endif()
 string(REGEX MATCH "^[^-]+" CMAKE_SYSTEM_PROCESSOR ${ZIG_TARGET})
 
-# Every link, the checks' included, makes the same kind of program: zig
-# builds its C and C++ libraries from source once for each optimization mode
-# and kind of program it sees, minutes each. On Linux that kind is a static
-# position-independent program.
+# zig builds its C and C++ libraries from source once for each optimization
+# mode and kind of program it sees, minutes each: every link makes the same
+# kind, the checks' included. On Linux that kind is a static
+# position-independent program. The link by which CMake names the compiler
+# is made with the compiler flags below alone, hence their -O3, the Release
+# build's: on macOS it then shares the libraries of the rest; on Linux,
+# where it compiles in the same step, zig still builds it a set of its own.
 set(CMAKE_TRY_COMPILE_CONFIGURATION Release)
+set(CMAKE_C_FLAGS_INIT -O3)
+set(CMAKE_CXX_FLAGS_INIT -O3)
 if(CMAKE_SYSTEM_NAME STREQUAL "Linux")
-  set(CMAKE_C_FLAGS_INIT -fPIE)
-  set(CMAKE_CXX_FLAGS_INIT -fPIE)
+  string(APPEND CMAKE_C_FLAGS_INIT " -fPIE")
+  string(APPEND CMAKE_CXX_FLAGS_INIT " -fPIE")
   set(CMAKE_EXE_LINKER_FLAGS_INIT -static-pie)
 endif()
 

@@ -14,6 +14,11 @@ entry or the same ncurses is missing):
 
     python3 tests/genera_tasti_terminfo.py --confronta tests/tasti_terminfo.h
 
+or print only that reason, nothing when there is none (the build says it
+at the end of the test command):
+
+    python3 tests/genera_tasti_terminfo.py --motivo tests/tasti_terminfo.h
+
 The keys are every string capability named k... that the entry lists,
 extended ones included (infocmp -x: kUP3, kLFT5, kDC2, ...): the arrows,
 Home and End, Insert and Delete, Page Up and Down, F0 to F63, the keypad's
@@ -202,21 +207,40 @@ def tabella():
     return "\n".join(righe) + "\n"
 
 
+def impedimento(scritta):
+    """Why the committed table `scritta` cannot be compared with the
+    database here, with the package that would let it be; None when it can."""
+    try:
+        qui = versione()
+        atteso = re.search(r'kVersioneNcurses = "([^"]*)"', scritta).group(1)
+        if qui != atteso:
+            return (f"the table comes from ncurses {atteso}, this is {qui}: "
+                    "run tests/genera_tasti_terminfo.py again")
+        mancanti = []
+        for terminale in TERMINALI:
+            try:
+                infocmp("-1", terminale)
+            except Mancante:
+                mancanti.append(terminale)
+        if mancanti:
+            return (f"no terminfo entry for {', '.join(mancanti)} "
+                    "(Debian ncurses-term, or ncurses-base)")
+    except Mancante as detto:
+        return str(detto)
+    return None
+
+
 def confronta(percorso):
     """0 when the committed table is the database's here, 1 when it is not,
     77 (skipped) when the database here cannot tell."""
     with open(percorso, encoding="ascii") as f:
         scritta = f.read()
-    try:
-        qui = versione()
-        atteso = re.search(r'kVersioneNcurses = "([^"]*)"', scritta).group(1)
-        if qui != atteso:
-            raise Mancante(f"the table comes from ncurses {atteso}, this is {qui}: "
-                           "run tests/genera_tasti_terminfo.py again")
-        generata = tabella()
-    except Mancante as motivo:
-        print(f"skipped: {motivo}")
+    perche = impedimento(scritta)
+    if perche is not None:
+        print(f"skipped: {perche}")
         return 77
+    qui = versione()
+    generata = tabella()
     if generata == scritta:
         print(f"{percorso} is the database of ncurses {qui}")
         return 0
@@ -232,8 +256,12 @@ def confronta(percorso):
 def main():
     if len(sys.argv) == 3 and sys.argv[1] == "--confronta":
         sys.exit(confronta(sys.argv[2]))
+    if len(sys.argv) == 3 and sys.argv[1] == "--motivo":
+        with open(sys.argv[2], encoding="ascii") as f:
+            print(impedimento(f.read()) or "")
+        return
     if len(sys.argv) != 1:
-        sys.exit(f"usage: {sys.argv[0]} [--confronta tests/tasti_terminfo.h]")
+        sys.exit(f"usage: {sys.argv[0]} [--confronta | --motivo tests/tasti_terminfo.h]")
     try:
         sys.stdout.write(tabella())
     except Mancante as motivo:

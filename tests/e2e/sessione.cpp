@@ -9,6 +9,9 @@
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#if !defined(__APPLE__)
+#include <dirent.h>
+#endif
 #if defined(__APPLE__)
 #include <sys/sysctl.h>
 #endif
@@ -20,6 +23,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
+#include <memory>
 #include <stdexcept>
 #include <thread>
 
@@ -119,23 +123,57 @@ void predefinito(int segnale) { signal(segnale, SIG_DFL); }
 
 using Orologio = std::chrono::steady_clock;
 
-// True while process `pid` sleeps (waits for something) rather than runs.
-bool dorme(pid_t pid) {
+// True while every process of group `gruppo` sleeps (waits for something)
+// rather than runs, and it has one. Under strace the program is strace's
+// child in the same group, stopped ('t') while strace looks at each call,
+// and strace itself sleeps most of the time.
+bool dormeIlGruppo(pid_t gruppo) {
 #if defined(__APPLE__)
-  int nome[] = {CTL_KERN, KERN_PROC, KERN_PROC_PID, pid};
-  kinfo_proc processo{};
-  std::size_t dimensione = sizeof processo;
-  return sysctl(nome, 4, &processo, &dimensione, nullptr, 0) == 0 && dimensione > 0 &&
-         processo.kp_proc.p_stat == SSLEEP;
-#else
-  std::ifstream file("/proc/" + std::to_string(pid) + "/stat");
-  std::string riga;
-  if (!std::getline(file, riga)) {
+  int nome[] = {CTL_KERN, KERN_PROC, KERN_PROC_PGRP, gruppo};
+  std::size_t dimensione = 0;
+  if (sysctl(nome, 4, nullptr, &dimensione, nullptr, 0) != 0 || dimensione == 0) {
     return false;
   }
-  // "pid (name) S ...": the name may hold spaces and parentheses.
-  const std::size_t fine = riga.rfind(") ");
-  return fine != std::string::npos && fine + 2 < riga.size() && riga[fine + 2] == 'S';
+  std::vector<kinfo_proc> processi(dimensione / sizeof(kinfo_proc) + 4);
+  dimensione = processi.size() * sizeof(kinfo_proc);
+  if (sysctl(nome, 4, processi.data(), &dimensione, nullptr, 0) != 0) {
+    return false;
+  }
+  processi.resize(dimensione / sizeof(kinfo_proc));
+  return !processi.empty() && std::all_of(processi.begin(), processi.end(), [](const auto& p) {
+    return p.kp_proc.p_stat == SSLEEP || p.kp_proc.p_stat == SZOMB;
+  });
+#else
+  std::unique_ptr<DIR, int (*)(DIR*)> cartella(opendir("/proc"), closedir);
+  if (!cartella) {
+    return false;
+  }
+  bool trovato = false;
+  while (const dirent* voce = readdir(cartella.get())) {
+    if (voce->d_name[0] < '1' || voce->d_name[0] > '9') {
+      continue;
+    }
+    std::ifstream file(std::string("/proc/") + voce->d_name + "/stat");
+    std::string riga;
+    if (!std::getline(file, riga)) {
+      continue;  // gone meanwhile
+    }
+    // "pid (name) S ppid pgrp ...": the name may hold spaces and parentheses.
+    const std::size_t fine = riga.rfind(") ");
+    char stato = 0;
+    long padre = 0;
+    long suoGruppo = 0;
+    if (fine == std::string::npos ||
+        std::sscanf(riga.c_str() + fine + 2, "%c %ld %ld", &stato, &padre, &suoGruppo) != 3 ||
+        suoGruppo != gruppo || stato == 'Z' || stato == 'X') {
+      continue;
+    }
+    if (stato != 'S') {
+      return false;
+    }
+    trovato = true;
+  }
+  return trovato;
 #endif
 }
 
@@ -372,12 +410,22 @@ bool Sessione::attendeTasto() const {
   if (master < 0 || tcgetattr(master, &attuali) != 0 || (attuali.c_lflag & ICANON) != 0) {
     return false;
   }
+#if !defined(__APPLE__)
+  // Bytes written to the terminal reach its input queue a moment later,
+  // from a kernel worker; until then FIONREAD does not count them. A poll()
+  // of the program's side moves them there first, as the program's own
+  // poll() would. (macOS cannot poll a terminal, and hands bytes over at once.)
+  pollfd lettura{lato, POLLIN, 0};
+  if (poll(&lettura, 1, 0) != 0) {
+    return false;
+  }
+#endif
   int nonLetti = 0;
   if (ioctl(lato, FIONREAD, &nonLetti) != 0 || nonLetti != 0) {
     return false;
   }
   const pid_t programma = tcgetpgrp(master);
-  return programma > 0 && dorme(programma);
+  return programma > 0 && dormeIlGruppo(programma);
 }
 
 termios Sessione::impostazioni() const {
@@ -462,6 +510,41 @@ void Sessione::attendi(std::string_view stampato) {
     return posizione != std::string::npos;
   });
   trovatoFino = posizione + testo.size();
+}
+
+void Sessione::attendiDopoLUltimoTasto(std::string_view stampato) {
+  const std::string testo = comeSulTerminale(stampato);
+  attendiCondizione(testo.c_str(), [&] {
+    leggiDisponibile(0);
+    return dati.find(testo, uscitaAlTasto) != std::string::npos;
+  });
+}
+
+void Sessione::attendiSchermo(std::string_view atteso, std::optional<std::size_t> colonna) {
+  const std::string voluto = espandi(atteso);
+  std::size_t guardatoFino = std::string::npos;
+  attendiCondizione(("lo schermo\n" + voluto).c_str(), [&] {
+    leggiDisponibile(0);
+    if (dati.size() == guardatoFino) {
+      return false;  // nothing new since the last look
+    }
+    guardatoFino = dati.size();
+    Schermo schermo;
+    schermo.scrivi(dati);
+    return schermo.testo() == voluto && (!colonna || schermo.colonnaDelCursore() == *colonna);
+  });
+}
+
+void Sessione::lasciaPassare(int ms) {
+  attendiCondizione("la lettura di quanto digitato", [this] { return attendeTasto(); });
+  const auto fine = Orologio::now() + std::chrono::milliseconds(ms);
+  // The program's output keeps flowing meanwhile.
+  for (auto adesso = Orologio::now(); adesso < fine; adesso = Orologio::now()) {
+    const auto resto = std::chrono::duration_cast<std::chrono::milliseconds>(fine - adesso);
+    if (!leggiDisponibile(static_cast<int>(resto.count()) + 1)) {
+      std::this_thread::sleep_for(std::min(resto, std::chrono::milliseconds(5)));
+    }
+  }
 }
 
 const std::string& Sessione::uscita() {

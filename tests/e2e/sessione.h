@@ -9,6 +9,7 @@
 #include <termios.h>
 
 #include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -98,6 +99,18 @@ class Sessione {
   // Waits until the program has printed `stampato` after the previous match
   // (as the terminal shows it: each LF preceded by CR).
   void attendi(std::string_view stampato);
+  // Waits until what the terminal has shown since the last key holds
+  // `stampato` (as printed): what that key made the program do.
+  void attendiDopoLUltimoTasto(std::string_view stampato);
+  // Waits until the screen shows `atteso` (as printed, as espandi() lays it
+  // out) and, when given, the cursor stands at column `colonna`: the echo
+  // of the key just pressed, the line drawn again.
+  void attendiSchermo(std::string_view atteso, std::optional<std::size_t> colonna = std::nullopt);
+  // Waits until the program has read all that was typed and sleeps, then
+  // lets `ms` milliseconds pass: the gap a person leaves before the next
+  // key, counted from when the program has the keys before it (a busy
+  // machine may be slow to hand them over).
+  void lasciaPassare(int ms);
 
   // All bytes the terminal has shown so far, echo included.
   const std::string& uscita();
@@ -105,7 +118,10 @@ class Sessione {
   std::string schermo();
 
   // True while the program waits for input: the terminal in its own mode,
-  // the program asleep, and every byte typed read.
+  // every process of the terminal's foreground job asleep (the program,
+  // and strace or whatever runs it), and every byte typed read, those the
+  // kernel still passes along included. A sleep with a deadline (the rest
+  // of a key, of a burst) looks the same: what a test judges, it waits for.
   bool attendeTasto() const;
   // How many bytes typed (or sent by the terminal as its replies) nobody
   // has read: what the shell would read next.

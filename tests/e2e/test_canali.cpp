@@ -28,8 +28,8 @@ using std::chrono::milliseconds;
 const std::string kAnna = datiMostrati("Anna", "Bianchi", "50", "Direzione", "3000");
 
 // Text that arrives at a key wait as one burst ends only after a quiet gap;
-// a person's next key comes later.
-void comeUnaPersona() { std::this_thread::sleep_for(milliseconds(300)); }
+// a person's next key comes later than that after the program has the text.
+void comeUnaPersona(Sessione& s) { s.lasciaPassare(300); }
 
 TEST(Canali, LeRigheDigitateInAnticipoSonoRisposteUnTastoSenzaInvioEUnTasto) {
   const struct {
@@ -64,7 +64,7 @@ TEST(Canali, LeRigheDigitateInAnticipoSonoRisposteUnTastoSenzaInvioEUnTasto) {
     s.attendi("\tnome : ");
     s.digita(caso.digitato);
     if (caso.tasto != nullptr) {
-      comeUnaPersona();
+      comeUnaPersona(s);
       s.premi(caso.tasto);
     }
     s.attendi(caso.attesa);
@@ -93,7 +93,7 @@ TEST(Canali, CioCheArrivaConUnTastoNonEntraInUnaParola) {
     Sessione s;
     s.premi(caso.raffica);
     if (std::string_view(caso.raffica).ends_with("\r")) {
-      comeUnaPersona();
+      comeUnaPersona(s);
       s.premiQuandoAttende("1");
     }
     s.attendi("\tnome : ");
@@ -149,7 +149,7 @@ TEST(Canali, UnIncollatoEParoleDovunqueArrivi) {
     // In pieces of 128 bytes, 1 ms apart, as xterm sends a paste.
     s.digitaAPezzi(caso.segnato ? incollato(caso.testo) : caso.testo, 128, 1);
     if (caso.alMenu) {
-      comeUnaPersona();
+      comeUnaPersona(s);
       s.premiQuandoAttende("1");
     }
     s.attendi(kPulisci + kMenu);
@@ -158,7 +158,7 @@ TEST(Canali, UnIncollatoEParoleDovunqueArrivi) {
       EXPECT_NE(s.uscita().find(comeSulTerminale("\tnome : Anna\n\tcognome : Bianchi\n")),
                 std::string::npos);
     }
-    comeUnaPersona();
+    comeUnaPersona(s);
     for (int i = 0; i < caso.impiegati; ++i) {
       s.premi("2");
       s.attendi(kPulisci + kMenu);
@@ -189,7 +189,7 @@ TEST(Canali, UnTastoSpezzatoDaUnCollegamentoLentoResta1Tasto) {
       s.digita(pezzo);
     }
     // Past the half second a key may take, the next key is a new one.
-    std::this_thread::sleep_for(milliseconds(600));
+    s.lasciaPassare(600);
     s.premi("x");
     s.attendiAttesaTasto();
     // The Esc drew the menu again, "x" once more: no notice, no exit.
@@ -212,7 +212,7 @@ TEST(Canali, UnEscDaSoloChiudeLaPausaSubito) {
     s.attendiAttesaTasto();
     migliore = std::min(migliore, std::chrono::steady_clock::now() - premuto);
     // Past the half second in which the rest of a key may still come.
-    std::this_thread::sleep_for(milliseconds(600));
+    s.lasciaPassare(600);
   }
   EXPECT_LT(migliore, milliseconds(100));
   s.premi("e");

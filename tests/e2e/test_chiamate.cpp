@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <functional>
 #include <regex>
 #include <string>
 #include <thread>
@@ -23,8 +24,9 @@ std::string soloLaChiamata(const std::string& riga) {
   return std::regex_replace(riga, pid, "", std::regex_constants::format_first_only);
 }
 
-// Each key is pressed once the program has shown what the one before it did.
-std::vector<std::string> chiamate(const std::vector<std::string>& tasti) {
+// The calls made while `usa` drives the program; it presses each key once
+// the program has shown what the one before it did.
+std::vector<std::string> chiamate(const std::function<void(Sessione&)>& usa) {
   const FileTemporaneo registro;
   Sessione::Opzioni opzioni;
   opzioni.prefisso = {"strace",      "-f",           "-qq",
@@ -33,9 +35,7 @@ std::vector<std::string> chiamate(const std::vector<std::string>& tasti) {
                       "-o",          registro.nome()};
   {
     Sessione s(opzioni);
-    for (const auto& tasto : tasti) {
-      s.premi(tasto);
-    }
+    usa(s);
     const int stato = s.attendiFine();
     EXPECT_TRUE(uscitoCon(stato, 0)) << stato;
   }
@@ -59,7 +59,19 @@ TEST(Chiamate, UnaScritturaPerMenuENessunProcesso) {
     GTEST_SKIP() << motivo;
   }
   // Three menus: at the start, after x, and after a notice and its pause.
-  const auto righe = chiamate({"x", "2", "x", "e"});
+  const struct {
+    const char* tasto;
+    std::string dopo;  // what it makes the program print
+  } passi[] = {
+      {"x", kPulisci + kMenu}, {"2", "Aggiungere prima il manager!!"}, {"x", kPulisci + kMenu}};
+  const auto righe = chiamate([&](Sessione& s) {
+    s.attendi(kPulisci + kMenu);
+    for (const auto& passo : passi) {
+      s.premi(passo.tasto);
+      s.attendiDopoLUltimoTasto(passo.dopo);
+    }
+    s.premi("e");
+  });
   const std::string menuIntero = "= " + std::to_string(kPulisci.size() + kMenu.size());
   int menu = 0;
   int processi = 0;
@@ -79,16 +91,35 @@ TEST(Chiamate, OgniTastoDiUnaParolaSiVedeInUnaScrittura) {
   if (const std::string motivo = motivoSeNonFunziona(kStrace); !motivo.empty()) {
     GTEST_SKIP() << motivo;
   }
-  // Six keys at the first question, one by one, then the other answers
-  // typed at once: seven writes to the terminal, besides the two that
-  // switch paste marking on and off and the one that asks the terminal how
-  // it draws.
-  const std::vector<std::string> tasti = {
-      "1", "A", "n", "a", "\x1b[D", "n", "\r", "Bianchi 50 Direzione 3000 Quadro\r", "e"};
+  // Six keys at the first question, one by one, each once the one before it
+  // is seen on the screen, then the other answers typed at once: seven
+  // writes to the terminal, besides the two that switch paste marking on
+  // and off and the one that asks the terminal how it draws.
+  const std::string domanda = kMenu + "\n\tInserimento dati personali : \n\n\tnome : ";
+  const struct {
+    const char* tasto;
+    std::string schermo;  // once its echo is written
+    std::size_t colonna;  // of the cursor then
+  } passi[] = {
+      {"A", domanda + "A", 16},    {"n", domanda + "An", 17},
+      {"a", domanda + "Ana", 18},  {"\x1b[D", domanda + "Ana", 17},
+      {"n", domanda + "Anna", 18}, {"\r", domanda + "Anna\n\tcognome : ", 18},
+  };
+  const auto righe = chiamate([&](Sessione& s) {
+    s.premi("1");
+    s.attendiSchermo(domanda, 15);
+    for (const auto& passo : passi) {
+      s.premi(passo.tasto);
+      s.attendiSchermo(passo.schermo, passo.colonna);
+    }
+    s.premi("Bianchi 50 Direzione 3000 Quadro\r");
+    s.attendiDopoLUltimoTasto(kPulisci + kMenu);
+    s.premi("e");
+  });
   int eco = 0;
   int modo = 0;
   int domande = 0;
-  for (const auto& riga : chiamate(tasti)) {
+  for (const auto& riga : righe) {
     if (riga.rfind("write(", 0) != 0 || riga.rfind("write(1,", 0) == 0) {
       continue;
     }

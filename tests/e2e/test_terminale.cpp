@@ -5,9 +5,7 @@
 
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <string>
-#include <thread>
 
 #include "schermo.h"
 #include "sessione.h"
@@ -48,15 +46,17 @@ TEST(Tasti, UnaSequenzaEUnTastoSoloAlMenuEAllaPausa) {
       SCOPED_TRACE(sequenza.nome);
       if (momento.prima != nullptr) {
         s.premi(momento.prima);
+        s.attendiDopoLUltimoTasto("Aggiungere prima il manager!!");
       }
       s.premi(sequenza.byte);
       // Whatever the key, the menu comes back and waits for the next one.
+      s.attendiDopoLUltimoTasto(kPulisci + kMenu);
       s.attendiAttesaTasto();
       EXPECT_EQ(s.dopoLUltimoTasto(), kMenuSulTerminale);
     }
     // What follows a lone Esc within half a second would be the rest of its
     // sequence; a person's next key comes later.
-    std::this_thread::sleep_for(std::chrono::milliseconds(600));
+    s.lasciaPassare(600);
     s.premi("e");
     EXPECT_EQ(s.attendiFine(), 0);
   }
