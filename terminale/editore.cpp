@@ -517,9 +517,10 @@ void EditorDiRiga::mostraVoce(std::size_t indice) {
 EditorDiRiga::Esito EditorDiRiga::finisci(std::string& schermo) {
   cursore = testo.size();
   aggiorna(schermo);
-  // A line that filled its last row took the cursor to a new one already.
+  // A line that filled its last row took the cursor to a new one already,
+  // and so did a question that filled its own, when nothing follows it.
   const Punto fine = righe.fine(testo, testo.size());
-  if (testo.empty() || fine.colonna < righe.colonne()) {
+  if (fine.colonna < righe.colonne() && !(testo.empty() && promptPieno)) {
     schermo += "\n";
   }
   return segnoFine ? Esito::rigaPoiFine : Esito::riga;

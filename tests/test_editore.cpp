@@ -334,6 +334,13 @@ TEST(Editore, AlMarginePerOgniLarghezzaCioCheSiVedeECioCheSiTiene) {
        "\tnome : ",
        true,
        true},
+      // The question fills its row: the line starts on the next one, and
+      // an empty answer leaves no empty row after it.
+      {"15 colonne: una risposta vuota a una domanda che riempie la riga",
+       {kInvio, kInvio},
+       {"", ""},
+       "        nome :\n        nome :\n        nome :\n#",
+       15},
       {"45 colonne: una riga di A, poi y e indietro",
        unisci({lettere(a30 + "y"), {kIndietro}, lettere("z"), {kInvio}}),
        {a30 + "z"},
