@@ -25,6 +25,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "attesi.h"
@@ -217,7 +218,8 @@ class Confronto {
   void scrivi(std::string_view byte) {
     if (giudicato()) {
       schermo->scrivi(comeSulTerminale(byte));
-      comeLoDisegna = comeLoDisegna && disegnaComeLaTabella(byte);
+      comeLoDisegna =
+          comeLoDisegna && disegnaComeLaTabella(byte) && !(colonne == 2 && conLettereLarghe(byte));
     }
   }
   // A question starts on a screen of its own: what is checked is its line.
@@ -237,15 +239,25 @@ class Confronto {
       return true;  // a letter drawn that the emulator gives another width
     }
     const std::string visto = schermo->testo();
-    for (const std::string_view segno : {std::string_view(), std::string_view(ctrlZ ? "^Z" : "")}) {
+    // What may stand on the screen: the line ended, with "^Z" or not; or
+    // no line, the cursor where the question left it or, when the question
+    // filled its row and the line was begun, on the next row.
+    std::vector<std::pair<std::string, bool>> possibili;
+    if (riga == nullptr) {
+      possibili = {{std::string(prompt), false}, {std::string(prompt), true}};
+    } else {
+      possibili = {{std::string(prompt) + *riga + "\n", false}};
+      if (ctrlZ) {
+        possibili.emplace_back(std::string(prompt) + *riga + "^Z\n", false);
+      }
+    }
+    for (const auto& [testo, staccato] : possibili) {
       Schermo semplice(colonne, kRigheSemplici);
-      semplice.scrivi(comeSulTerminale(std::string(prompt) +
-                                       (riga == nullptr ? "" : *riga + std::string(segno) + "\n")));
+      semplice.scrivi(comeSulTerminale(testo));
       std::size_t altezza = semplice.rigaDelCursore() + 1;
-      if (riga == nullptr) {
-        // A question that fills its last row leaves the cursor on the next.
+      if (staccato) {
         Schermo unaInPiu(colonne, kRigheSemplici);
-        unaInPiu.scrivi(comeSulTerminale(std::string(prompt) + "x"));
+        unaInPiu.scrivi(comeSulTerminale(testo + "x"));
         altezza = unaInPiu.rigaDelCursore() + 1;
       }
       if (altezza + 1 >= kRigheSemplici || visto == ultimeRighe(semplice.testo(), altezza)) {
@@ -258,6 +270,19 @@ class Confronto {
  private:
   // Where a wide letter cannot fit, terminals differ (libvterm fails).
   [[nodiscard]] bool giudicato() const { return colonne >= 2; }
+  // Whether `scritto` holds a letter two columns wide: one that fills a row
+  // two columns wide is lost by libvterm when the screen scrolls after it.
+  [[nodiscard]] static bool conLettereLarghe(std::string_view scritto) {
+    for (std::size_t i = 0; i < scritto.size();) {
+      char32_t c = 0;
+      const std::size_t n = utf8::carattere(scritto, i, c);
+      if (n > 0 && unicode::larghezza(c) == 2) {
+        return true;
+      }
+      i += std::max<std::size_t>(n, 1);
+    }
+    return false;
+  }
   // The last rows of a screen's `testo` whose rows up to the cursor's are
   // `altezza`, as many as this screen holds.
   [[nodiscard]] std::string ultimeRighe(const std::string& testo, std::size_t altezza) const {
