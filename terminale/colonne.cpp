@@ -12,8 +12,6 @@
 namespace terminale {
 namespace {
 
-unsigned char byteA(std::string_view s, std::size_t i) { return static_cast<unsigned char>(s[i]); }
-
 // The printable character at testo[i]: how many bytes and columns it
 // takes (a byte that is not UTF-8, one and one).
 struct Carattere {
@@ -42,7 +40,7 @@ Posizione posizioneDopo(std::string_view testo, std::size_t colonne,
   daCapo(0);
   std::size_t i = 0;
   while (i < testo.size()) {
-    const unsigned char b = byteA(testo, i);
+    const unsigned char b = utf8::byteA(testo, i);
     std::size_t n = 1;
     if (b == 0x1b) {
       // A sequence moves no column but the cursor's home (clearing).

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "terminale/colonne.h"
+#include "testo/utf8.h"
 
 namespace terminale {
 namespace {
@@ -19,18 +20,11 @@ std::size_t bytePerRiga(Misura misura) {
                                std::max<std::size_t>(misura.righe, 1));
 }
 
-// From a character's start: what is kept after a cut is whole letters.
-std::size_t avantiAUnCarattere(std::string_view testo, std::size_t i) {
-  while (i < testo.size() && (static_cast<unsigned char>(testo[i]) & 0xC0U) == 0x80) {
-    ++i;
-  }
-  return i;
-}
-
 // The last `massimo` bytes of `testo`, from a character's start.
 std::string_view coda(std::string_view testo, std::size_t massimo) {
-  return testo.size() <= massimo ? testo
-                                 : testo.substr(avantiAUnCarattere(testo, testo.size() - massimo));
+  return testo.size() <= massimo
+             ? testo
+             : testo.substr(utf8::avantiAlCarattere(testo, testo.size() - massimo));
 }
 
 }  // namespace
@@ -99,7 +93,7 @@ void Schermata::scritto(std::string_view testo, Misura misura) {
     riga.assign(testo.substr(aCapo + 1));
   }
   if (const std::size_t massimo = bytePerRiga(misura); riga.size() > massimo) {
-    riga.erase(0, avantiAUnCarattere(riga, riga.size() - massimo));
+    riga.erase(0, utf8::avantiAlCarattere(riga, riga.size() - massimo));
   }
 }
 

@@ -18,23 +18,6 @@ constexpr unsigned char kSub = 0x1a;
 constexpr std::string_view kSoloEsc = "\x1b";
 constexpr std::string_view kInizioIncolla = "\x1b[200~";
 
-// How many continuation bytes a UTF-8 lead byte announces; 0 for a byte
-// that begins no letter of several bytes.
-std::size_t continuazioni(unsigned char primo) {
-  if (primo >= 0xc2 && primo <= 0xdf) {
-    return 1;
-  }
-  if (primo >= 0xe0 && primo <= 0xef) {
-    return 2;
-  }
-  if (primo >= 0xf0 && primo <= 0xf4) {
-    return 3;
-  }
-  return 0;
-}
-
-unsigned char byteA(std::string_view s, std::size_t i) { return static_cast<unsigned char>(s[i]); }
-
 // The final byte of ESC [ final or ESC O final.
 std::optional<Tasto> daFinale(char finale) {
   switch (finale) {
@@ -223,7 +206,7 @@ Cornice::Esito Cornice::prendi(char c) {
       esito = Esito::fine;
       break;
     case Stato::utf8:
-      if ((b & 0xc0) != 0x80) {
+      if (!utf8::continuazione(b)) {
         return Esito::prima;
       }
       esito = --mancano == 0 ? Esito::fine : Esito::continua;
@@ -260,7 +243,8 @@ Cornice::Esito Cornice::primoByte(unsigned char b) {
     stato = Stato::esc;
     return Esito::continua;
   }
-  mancano = continuazioni(b);
+  // The bytes a letter's first announces.
+  mancano = std::max<std::size_t>(utf8::lunghezzaDa(b), 1) - 1;
   if (mancano > 0) {
     stato = Stato::utf8;
     return Esito::continua;
@@ -341,7 +325,7 @@ std::size_t lunghezza(std::string_view letti) {
 }
 
 std::optional<Risposta> risposta(std::string_view sequenza) {
-  if (sequenza.size() < 3 || byteA(sequenza, 0) != kEsc || sequenza[1] != '[') {
+  if (sequenza.size() < 3 || utf8::byteA(sequenza, 0) != kEsc || sequenza[1] != '[') {
     return std::nullopt;
   }
   std::string_view corpo = sequenza.substr(2);
@@ -371,7 +355,7 @@ Tasto decodifica(std::string_view sequenza_) {
   if (sequenza_.empty()) {
     return {};
   }
-  if (byteA(sequenza_, 0) == kEsc && sequenza_.size() > 1) {
+  if (utf8::byteA(sequenza_, 0) == kEsc && sequenza_.size() > 1) {
     const char introduttore = sequenza_[1];
     if (introduttore == '[' || introduttore == 'O') {
       return sequenza(introduttore, sequenza_.substr(2));

@@ -96,13 +96,9 @@ std::size_t inizioLetteraEntro(std::string_view testo, std::size_t fine, std::si
       return kNessuno;
     }
     char32_t c = 0;
-    const auto b = static_cast<unsigned char>(testo[sicuro]);
-    if ((b & 0xC0U) != 0x80 && utf8::carattere(testo, sicuro, c) > 0 &&
+    if (!utf8::continuazione(utf8::byteA(testo, sicuro)) && utf8::carattere(testo, sicuro, c) > 0 &&
         (classe(c) == Classe::altro || classe(c) == Classe::controllo)) {
-      std::size_t prima = sicuro - 1;
-      while (prima > 0 && (static_cast<unsigned char>(testo[prima]) & 0xC0U) == 0x80) {
-        --prima;
-      }
+      const std::size_t prima = utf8::inizioCarattere(testo, sicuro - 1);
       char32_t p = 0;
       if (utf8::carattere(testo, prima, p) == 0 ||
           (classe(p) != Classe::prefisso && classe(p) != Classe::cr)) {

@@ -5,8 +5,6 @@
 namespace utf8 {
 namespace {
 
-unsigned char byteA(std::string_view s, std::size_t i) { return static_cast<unsigned char>(s[i]); }
-
 // The character that starts at testo[inizio]: its length, 0 when the bytes
 // there are not one, kTroncato when they begin one whose last bytes are
 // missing.
@@ -17,34 +15,26 @@ std::size_t esamina(std::string_view testo, std::size_t inizio, char32_t& codice
     codice = primo;
     return 1;
   }
-  std::size_t lunghezza = 0;
-  char32_t valore = 0;
-  // The second byte's range rules out overlong forms, surrogates and
-  // values beyond U+10FFFF.
+  const std::size_t lunghezza = lunghezzaDa(primo);
+  if (lunghezza == 0) {
+    return 0;
+  }
+  // The lead byte's own bits, and the second byte's range, which rules
+  // out overlong forms, surrogates and values beyond U+10FFFF.
+  char32_t valore = primo & (0x7FU >> lunghezza);
   unsigned char minimo = 0x80;
   unsigned char massimo = 0xBF;
-  if (primo >= 0xC2 && primo <= 0xDF) {
-    lunghezza = 2;
-    valore = primo & 0x1FU;
-  } else if (primo >= 0xE0 && primo <= 0xEF) {
-    lunghezza = 3;
-    valore = primo & 0x0FU;
-    minimo = primo == 0xE0 ? 0xA0 : 0x80;
-    massimo = primo == 0xED ? 0x9F : 0xBF;
-  } else if (primo >= 0xF0 && primo <= 0xF4) {
-    lunghezza = 4;
-    valore = primo & 0x07U;
-    minimo = primo == 0xF0 ? 0x90 : 0x80;
-    massimo = primo == 0xF4 ? 0x8F : 0xBF;
-  } else {
-    return 0;
+  if (primo == 0xE0 || primo == 0xF0) {
+    minimo = primo == 0xE0 ? 0xA0 : 0x90;
+  } else if (primo == 0xED || primo == 0xF4) {
+    massimo = primo == 0xED ? 0x9F : 0x8F;
   }
   for (std::size_t k = 1; k < lunghezza; ++k) {
     if (inizio + k >= testo.size()) {
       return kTroncato;
     }
     const unsigned char b = byteA(testo, inizio + k);
-    const bool fuori = k == 1 ? (b < minimo || b > massimo) : (b & 0xC0U) != 0x80;
+    const bool fuori = k == 1 ? (b < minimo || b > massimo) : !continuazione(b);
     if (fuori) {
       return 0;
     }
@@ -56,6 +46,33 @@ std::size_t esamina(std::string_view testo, std::size_t inizio, char32_t& codice
 
 }  // namespace
 
+std::size_t lunghezzaDa(unsigned char primo) {
+  if (primo < 0x80) {
+    return 1;
+  }
+  if (primo >= 0xC2 && primo <= 0xDF) {
+    return 2;
+  }
+  if (primo >= 0xE0 && primo <= 0xEF) {
+    return 3;
+  }
+  return primo >= 0xF0 && primo <= 0xF4 ? 4 : 0;
+}
+
+std::size_t inizioCarattere(std::string_view testo, std::size_t i) {
+  while (i > 0 && continuazione(byteA(testo, i))) {
+    --i;
+  }
+  return i;
+}
+
+std::size_t avantiAlCarattere(std::string_view testo, std::size_t i) {
+  while (i < testo.size() && continuazione(byteA(testo, i))) {
+    ++i;
+  }
+  return i;
+}
+
 std::size_t carattere(std::string_view testo, std::size_t inizio, char32_t& codice) {
   const std::size_t n = esamina(testo, inizio, codice);
   return n == kTroncato ? 0 : n;
@@ -65,7 +82,7 @@ std::size_t interi(std::string_view testo) {
   // A character takes four bytes at most: its start is among the last three.
   for (std::size_t indietro = 1; indietro <= 3 && indietro <= testo.size(); ++indietro) {
     const std::size_t inizio = testo.size() - indietro;
-    if ((byteA(testo, inizio) & 0xC0U) == 0x80) {
+    if (continuazione(byteA(testo, inizio))) {
       continue;
     }
     char32_t codice = 0;

@@ -21,6 +21,26 @@ namespace utf8 {
 // yet, which waits for them.
 [[nodiscard]] std::size_t interi(std::string_view testo);
 
+// The bytes a well-formed character that starts with `primo` takes: 1 for
+// ASCII, 2 to 4 after a lead byte, 0 for a byte no character starts with
+// (a continuation byte, C0, C1, F5 to FF).
+[[nodiscard]] std::size_t lunghezzaDa(unsigned char primo);
+
+// True for a byte that continues a character, never starts one.
+[[nodiscard]] constexpr bool continuazione(unsigned char b) { return (b & 0xC0U) == 0x80; }
+
+[[nodiscard]] inline unsigned char byteA(std::string_view testo, std::size_t i) {
+  return static_cast<unsigned char>(testo[i]);
+}
+
+// Where the character that holds byte `i` starts: back over the bytes that
+// continue it (no further back than the text's start).
+[[nodiscard]] std::size_t inizioCarattere(std::string_view testo, std::size_t i);
+
+// The first byte from `i` on that is no continuation byte: where whole
+// characters start again after a cut (the end, when none).
+[[nodiscard]] std::size_t avantiAlCarattere(std::string_view testo, std::size_t i);
+
 // The UTF-8 bytes of a code point up to U+10FFFF.
 [[nodiscard]] std::string codifica(char32_t codice);
 
