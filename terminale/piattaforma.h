@@ -30,16 +30,22 @@ struct Arrivo {
 enum class Lettura {
   letto,      // bytes or keys were appended
   scaduto,    // the time ran out first
-  svegliato,  // something asks for the screen to be drawn again: prendi() tells what
+  svegliato,  // something happened to the terminal: prendi() tells what
 };
 
-// What must be drawn again when the program takes the terminal, from the
-// least to the most.
-enum class Ridisegno : unsigned char {
-  nulla,     // the screen is as the program left it
-  riga,      // stopped and continued with nobody touching the terminal: the line where it stands
-  finestra,  // the window changed size: the lines were cut or reflowed
-  schermo,   // the terminal was used meanwhile (a shell wrote on it): the screen anew
+// What happened to the terminal since the program last took it, as the
+// platform saw it. What to draw again is the policy's to decide.
+struct Accaduto {
+  bool ripreso = false;         // the program was stopped and continued
+  bool usato = false;           // meanwhile another used the terminal (a shell took it
+                                // back), and what the program wrote may be lost
+  bool ridimensionato = false;  // the window, or the console's buffer, changed size
+  Accaduto& operator|=(const Accaduto& altro) {
+    ripreso = ripreso || altro.ripreso;
+    usato = usato || altro.usato;
+    ridimensionato = ridimensionato || altro.ridimensionato;
+    return *this;
+  }
 };
 
 // What the terminal may be asked of how it draws.
@@ -60,9 +66,9 @@ struct Piattaforma {
   std::function<Orologio::time_point()> adesso;
   // Takes the terminal for the program, once it is in the foreground: its
   // settings as found are kept, keys come one by one without echo, pastes
-  // are marked. Tells what must be drawn again since it last told, and
-  // forgets it. Only after it may the program write on the terminal.
-  std::function<Ridisegno()> prendi;
+  // are marked. Tells what happened to it since it last told, and forgets
+  // it. Only after it may the program write on the terminal.
+  std::function<Accaduto()> prendi;
   // Puts the terminal back as it was found. Safe at any time, also twice,
   // also from a terminate handler.
   void (*rilascia)() noexcept = nullptr;

@@ -163,7 +163,15 @@ void Politica::concludi() {
 }
 
 void Politica::prendi() {
-  const Ridisegno nuovo = m.prendi();
+  const Accaduto accaduto = m.prendi();
+  Ridisegno nuovo = Ridisegno::nulla;
+  if (accaduto.usato) {
+    nuovo = Ridisegno::schermo;
+  } else if (accaduto.ridimensionato) {
+    nuovo = Ridisegno::finestra;
+  } else if (accaduto.ripreso) {
+    nuovo = Ridisegno::riga;
+  }
   if (nuovo == Ridisegno::schermo) {
     dimenticaRisposte();
   }

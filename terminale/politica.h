@@ -75,6 +75,14 @@ class Politica {
   [[nodiscard]] const Schermata& schermata() const { return record; }
 
  private:
+  // What is drawn again after what happened to the terminal, from the
+  // least to the most: decided here alone.
+  enum class Ridisegno : unsigned char {
+    nulla,     // the screen is as the program left it
+    riga,      // stopped and continued with nobody touching the terminal: the line over itself
+    finestra,  // the window changed size, lines cut or reflowed: the screen, once it is still
+    schermo,   // the terminal was used meanwhile (a shell wrote on it): the screen anew
+  };
   // Takes the terminal, and notes what is to be drawn again.
   void prendi();
   // When the next wait must end to draw again: once the window is still.

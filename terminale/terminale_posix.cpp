@@ -80,7 +80,7 @@ volatile std::sig_atomic_t ridimensionata = 0;
 // when the signal came just before it.
 std::array<int, 2> sveglia{-1, -1};
 // What is to be drawn again, gathered by the flow until prendi() tells.
-Ridisegno daRidisegnare = Ridisegno::nulla;
+Accaduto accaduto;
 
 void svegliaIlLettore() noexcept {
   const char byte = 0;
@@ -399,11 +399,11 @@ bool prendiSeServe() {
   const SegnaliTrattenuti trattenuti;
   const bool nuovo = ripresa != 0 || ridimensionata != 0;
   if (ripresa != 0) {
-    daRidisegnare = std::max(daRidisegnare, ripresa == 1 ? Ridisegno::riga : Ridisegno::schermo);
+    accaduto |= {.ripreso = true, .usato = ripresa == 2};
     ripresa = 0;
   }
   if (ridimensionata != 0) {
-    daRidisegnare = std::max(daRidisegnare, Ridisegno::finestra);
+    accaduto.ridimensionato = true;
     ridimensionata = 0;
   }
   if (preso == 0) {
@@ -414,9 +414,9 @@ bool prendiSeServe() {
   return nuovo;
 }
 
-Ridisegno prendi() {
+Accaduto prendi() {
   static_cast<void>(prendiSeServe());
-  return std::exchange(daRidisegnare, Ridisegno::nulla);
+  return std::exchange(accaduto, {});
 }
 
 void rilascia() noexcept {
@@ -450,7 +450,7 @@ Lettura leggiTastiera(Arrivo& arrivo, Orologio::time_point entro) {
 bool scriviFinchePreso(int fd, std::string_view byte) {
   while (!byte.empty()) {
     if (preso == 0 || ripresa != 0) {
-      daRidisegnare = Ridisegno::schermo;
+      accaduto.usato = true;
       return true;
     }
     const ssize_t n = write(fd, byte.data(), byte.size());

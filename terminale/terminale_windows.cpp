@@ -96,7 +96,7 @@ struct Console {
   // The console's answers to where the cursor stands, as a terminal's
   // reports, for the next read of the keyboard.
   std::string risposte;
-  Ridisegno daRidisegnare = Ridisegno::nulla;  // until prendi() tells
+  Accaduto accaduto;  // until prendi() tells
 } console;
 
 // The keys of one console event; nothing for events that are no key.
@@ -161,7 +161,7 @@ void prendiSeServe() {
     // screen, written meanwhile in the modes found, drawn again.
     WaitForSingleObject(finito, INFINITE);
     CloseHandle(finito);
-    console.daRidisegnare = Ridisegno::schermo;
+    console.accaduto.usato = true;
   }
   prendiSchermo();
   if (GetConsoleMode(tastiera, &tastieraTrovata) == 0) {
@@ -180,9 +180,9 @@ void prendiSeServe() {
 }
 
 // No job control here: the console is the program's from the start.
-Ridisegno prendi() {
+Accaduto prendi() {
   prendiSeServe();
-  return std::exchange(console.daRidisegnare, Ridisegno::nulla);
+  return std::exchange(console.accaduto, {});
 }
 
 void rilascia() noexcept { rimetti(); }
@@ -231,7 +231,7 @@ Lettura leggiTastiera(Arrivo& arrivo, Orologio::time_point entro) {
       ridimensionato = ridimensionato || eventi[i].EventType == WINDOW_BUFFER_SIZE_EVENT;
     }
     if (ridimensionato) {
-      console.daRidisegnare = std::max(console.daRidisegnare, Ridisegno::finestra);
+      console.accaduto.ridimensionato = true;
     }
     if (arrivo.tasti.size() > prima) {
       return Lettura::letto;

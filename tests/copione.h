@@ -24,25 +24,21 @@ struct Passo {
   std::string byte{};
   int ms = 0;
   std::vector<tasto::Tasto> tasti{};  // whole keys, as the Windows console gives them
-  // With a wake-up: what it asks to be drawn again; `rilascia`: the stop
+  // With a wake-up: what happened to the terminal; `rilascia`: the stop
   // took the terminal from the program.
-  terminale::Ridisegno ridisegno = terminale::Ridisegno::nulla;
+  terminale::Accaduto accaduto{};
   bool rilascia = false;
 };
 inline Passo byte(std::string testo) { return {Passo::Tipo::byte, std::move(testo)}; }
 inline Passo quiete(int ms) { return {Passo::Tipo::quiete, {}, ms}; }
 // Stopped and continued after the shell used the terminal.
 inline Passo ripresa() {
-  return {Passo::Tipo::sveglia, {}, 0, {}, terminale::Ridisegno::schermo, true};
+  return {Passo::Tipo::sveglia, {}, 0, {}, {.ripreso = true, .usato = true}, true};
 }
 // Stopped and continued with nobody touching the terminal.
-inline Passo ripresaIntatta() {
-  return {Passo::Tipo::sveglia, {}, 0, {}, terminale::Ridisegno::riga};
-}
+inline Passo ripresaIntatta() { return {Passo::Tipo::sveglia, {}, 0, {}, {.ripreso = true}}; }
 // The window changed size.
-inline Passo finestra() {
-  return {Passo::Tipo::sveglia, {}, 0, {}, terminale::Ridisegno::finestra};
-}
+inline Passo finestra() { return {Passo::Tipo::sveglia, {}, 0, {}, {.ridimensionato = true}}; }
 // Keys pressed on the Windows console, each decoded from what a terminal
 // would send for it.
 inline Passo console(const std::vector<std::string>& sequenze) {
@@ -56,8 +52,9 @@ inline Passo console(const std::vector<std::string>& sequenze) {
 // The keyboard, the clock and the terminal's ownership in a test. Bytes
 // arrive at the time the script has reached; a read with a deadline inside
 // a quiet time takes that time up to the deadline. A wake-up ends a read,
-// and what it asks to be drawn again waits for prendi(), which also gives
-// the terminal back to the program. After the script the keyboard is quiet
+// and what happened (a continue, a resize, the terminal used by the shell)
+// waits for prendi() to tell it, as a mechanism does, deciding nothing;
+// prendi() also gives the terminal back to the program. After the script the keyboard is quiet
 // for ever: a read without a deadline then throws, as a terminal gone does.
 class Copione {
  public:
@@ -88,7 +85,7 @@ class Copione {
           passi.pop_front();
           return terminale::Lettura::letto;
         case Passo::Tipo::sveglia:
-          daRidisegnare = std::max(daRidisegnare, passo.ridisegno);
+          accaduto |= passo.accaduto;
           preso_ = !passo.rilascia;
           passi.pop_front();
           return terminale::Lettura::svegliato;
@@ -108,10 +105,10 @@ class Copione {
     }
   }
 
-  terminale::Ridisegno prendi() {
+  terminale::Accaduto prendi() {
     ++prese_;
     preso_ = true;
-    return std::exchange(daRidisegnare, terminale::Ridisegno::nulla);
+    return std::exchange(accaduto, {});
   }
 
   [[nodiscard]] terminale::Orologio::time_point adesso() const { return ora; }
@@ -124,7 +121,7 @@ class Copione {
  private:
   std::deque<Passo> passi;
   terminale::Orologio::time_point ora{};
-  terminale::Ridisegno daRidisegnare = terminale::Ridisegno::nulla;
+  terminale::Accaduto accaduto{};
   bool preso_ = false;
   int prese_ = 0;
 };

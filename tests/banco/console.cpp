@@ -89,7 +89,7 @@ terminale::Politica politicaSu(Console& console, std::size_t& scritti) {
           .leggiTastiera =
               [&console](Arrivo& a, Orologio::time_point entro) { return console.leggi(a, entro); },
           .adesso = [&console] { return console.adesso(); },
-          .prendi = [] { return terminale::Ridisegno::nulla; },
+          .prendi = [] { return terminale::Accaduto{}; },
           .rilascia = []() noexcept {},
           .scriviTerminale = [&scritti](std::string_view byte) { scritti += byte.size(); },
           .scriviUscita =
