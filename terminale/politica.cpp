@@ -6,7 +6,7 @@
 #include <chrono>
 #include <utility>
 
-#include "terminale/tasto.h"
+#include "terminale/tastiera/tasto.h"
 #include "testo/utf8.h"
 
 namespace terminale {
@@ -18,7 +18,7 @@ std::string testoDelTasto(const tasto::Tasto& premuto) {
     return {};
   }
   const char32_t c = premuto.carattere;
-  if (premuto.tipo == tasto::Tipo::carattere ||
+  if (premuto.tipo == tasto::Tipo::stampabile ||
       (premuto.tipo == tasto::Tipo::controllo && (c == '\r' || c == '\n' || c == '\t'))) {
     return utf8::codifica(c);
   }
@@ -32,15 +32,15 @@ bool aCapo(const tasto::Tasto& premuto) {
 
 }  // namespace
 
-Politica::Politica(Piattaforma piattaforma, Regole regole_)
-    : m(std::move(piattaforma)),
+Politica::Politica(Piattaforma piattaforma_, Regole regole_)
+    : piattaforma(std::move(piattaforma_)),
       regole(regole_),
-      ingresso(m.leggiTastiera, m.adesso),
+      ingresso(piattaforma.leggiTastiera, piattaforma.adesso),
       editor(regole.ctrlZFineIngresso) {}
 
 Misura Politica::misura() const {
-  const std::size_t colonne = m.colonne();
-  const std::size_t righe = m.righe();
+  const std::size_t colonne = piattaforma.colonne();
+  const std::size_t righe = piattaforma.righe();
   return {colonne == 0 ? kColonneSenzaMisura : colonne, righe == 0 ? kRigheSenzaMisura : righe};
 }
 
@@ -50,10 +50,10 @@ void Politica::mostra(std::string& schermo) {
       ingresso.chiesta(tasto::Risposta::Tipo::posizione);
       scopi.push_back({cosa, lettera});
     }
-    ultimaDomanda = m.adesso();
+    ultimaDomanda = piattaforma.adesso();
   }
   if (!schermo.empty()) {
-    m.scriviTerminale(schermo);
+    piattaforma.scriviTerminale(schermo);
     schermo.clear();
   }
 }
@@ -64,31 +64,31 @@ void Politica::scarta(std::string& schermo) {
 }
 
 void Politica::chiediComeDisegna() {
-  if (chiesto || m.domande == Domande::nessuna) {
+  if (chiesto || piattaforma.domande == Domande::nessuna) {
     return;
   }
   chiesto = true;
   editor.larghezze().misurabili = true;
   std::string domande;
-  if (m.domande == Domande::tutte) {
+  if (piattaforma.domande == Domande::tutte) {
     domande += "\x1b[?2027$p";  // grapheme-cluster mode
     ingresso.chiesta(tasto::Risposta::Tipo::modo);
   }
-  if (!tabulazioneNota && m.domande == Domande::tutte) {
+  if (!tabulazioneNota && piattaforma.domande == Domande::tutte) {
     // A tab from the row's start, the cursor then put back: nothing drawn.
     // (The console keeps its tab stops every eight columns.)
     domande +=
         "\x1b"
         "7\r\t";
-    domande += kChiediPosizione;
+    domande += tasto::kChiediPosizione;
     domande +=
         "\x1b"
         "8";
     ingresso.chiesta(tasto::Risposta::Tipo::posizione);
     scopi.push_back({Scopo::Cosa::tabulazione});
   }
-  ultimaDomanda = m.adesso();
-  m.scriviTerminale(domande);
+  ultimaDomanda = piattaforma.adesso();
+  piattaforma.scriviTerminale(domande);
 }
 
 void Politica::dimenticaRisposte() {
@@ -108,7 +108,7 @@ void Politica::risposta(const tasto::Risposta& r, std::string* schermo) {
     if (r.privato && r.primo == kGrafemi && !larghezze.grafemi && r.secondo >= 1 &&
         r.secondo <= 3) {
       if (r.secondo == 2) {
-        m.tieniGrafemi();
+        piattaforma.tieniGrafemi();
       }
       larghezze.grafemi = true;
       cambiate = true;
@@ -143,7 +143,7 @@ void Politica::risposta(const tasto::Risposta& r, std::string* schermo) {
     // being typed.
     editor.larghezzeCambiate();
     if (schermo != nullptr) {
-      editor.ridisegna(misura(), EditorDiRiga::Da::primaRiga, *schermo);
+      editor.ridisegna(misura(), EditorDiLinea::Da::primaRiga, *schermo);
     }
   }
 }
@@ -153,7 +153,7 @@ void Politica::concludi() {
   const Orologio::time_point limite = ultimaDomanda + std::chrono::milliseconds(kAttesaRisposteMs);
   while (ingresso.inAttesa(Tipo::posizione) + ingresso.inAttesa(Tipo::modo) > 0) {
     const std::optional<Ingresso::Pezzo> pezzo = ingresso.prossimo(limite);
-    if (!pezzo && m.adesso() >= limite) {
+    if (!pezzo && piattaforma.adesso() >= limite) {
       return;
     }
     if (pezzo && pezzo->risposta) {
@@ -163,21 +163,21 @@ void Politica::concludi() {
 }
 
 void Politica::prendi() {
-  const Accaduto accaduto = m.prendi();
+  const Accaduto accaduto = piattaforma.prendi();
   Ridisegno nuovo = Ridisegno::nulla;
   if (accaduto.usato) {
     nuovo = Ridisegno::schermo;
   } else if (accaduto.ridimensionato) {
     nuovo = Ridisegno::finestra;
   } else if (accaduto.ripreso) {
-    nuovo = Ridisegno::riga;
+    nuovo = Ridisegno::linea;
   }
   if (nuovo == Ridisegno::schermo) {
     dimenticaRisposte();
   }
   if (nuovo == Ridisegno::finestra) {
     // Still moving: drawn once it has kept its size a moment.
-    finestraFerma = m.adesso() + std::chrono::milliseconds(kQuieteFinestraMs);
+    finestraFerma = piattaforma.adesso() + std::chrono::milliseconds(kQuieteFinestraMs);
   }
   daRidisegnare = std::max(daRidisegnare, nuovo);
 }
@@ -188,7 +188,7 @@ Orologio::time_point Politica::scadenza() const {
 
 bool Politica::ridisegnoDovuto() const {
   return daRidisegnare != Ridisegno::nulla &&
-         (daRidisegnare != Ridisegno::finestra || m.adesso() >= finestraFerma);
+         (daRidisegnare != Ridisegno::finestra || piattaforma.adesso() >= finestraFerma);
 }
 
 void Politica::ridisegnaAllAttesa() {
@@ -196,8 +196,8 @@ void Politica::ridisegnaAllAttesa() {
     return;
   }
   // No line is being typed: the screen, if it was used or reshaped.
-  if (std::exchange(daRidisegnare, Ridisegno::nulla) != Ridisegno::riga && record.nota()) {
-    m.scriviTerminale(record.testo());
+  if (std::exchange(daRidisegnare, Ridisegno::nulla) != Ridisegno::linea && record.nota()) {
+    piattaforma.scriviTerminale(record.testo());
   }
 }
 
@@ -207,7 +207,7 @@ void Politica::ridisegnaAllaDomanda(std::string& schermo) {
   }
   const Ridisegno ridisegno = std::exchange(daRidisegnare, Ridisegno::nulla);
   const Misura ora = misura();
-  if (ridisegno != Ridisegno::riga && record.nota()) {
+  if (ridisegno != Ridisegno::linea && record.nota()) {
     // The whole screen again, whatever the terminal made of it (a shell's
     // lines, a window reflowed or cut): what was shown above the question,
     // as far as the line's window leaves room for it, then the window. An
@@ -215,41 +215,41 @@ void Politica::ridisegnaAllaDomanda(std::string& schermo) {
     scarta(schermo);
     if (editor.prepara(ora)) {
       schermo = record.testo();
-      editor.ridisegna(ora, EditorDiRiga::Da::dopoIlPrompt, schermo);
+      editor.ridisegna(ora, EditorDiLinea::Da::dopoIlPrompt, schermo);
     } else {
       schermo = kSequenzaPulisci;
-      editor.ridisegna(ora, EditorDiRiga::Da::schermoPulito, schermo);
+      editor.ridisegna(ora, EditorDiLinea::Da::schermoPulito, schermo);
     }
   } else if (ridisegno == Ridisegno::schermo) {
     // Not known: the question and the line below what the shell wrote,
     // where the echo not yet written has no place any more.
     scarta(schermo);
-    editor.ridisegna(ora, EditorDiRiga::Da::rigaDelCursore, schermo);
+    editor.ridisegna(ora, EditorDiLinea::Da::rigaDelCursore, schermo);
   } else {
     // Nobody wrote: the window over itself, after the echo.
-    editor.ridisegna(ora, EditorDiRiga::Da::primaRiga, schermo);
+    editor.ridisegna(ora, EditorDiLinea::Da::primaRiga, schermo);
   }
 }
 
 void Politica::scriviUscita(std::string_view testo) {
-  if (m.uscitaSulTerminale) {
+  if (piattaforma.uscitaSulTerminale) {
     record.scritto(testo, misura());
     prendi();
     if (ridisegnoDovuto()) {
       // No line is being typed; drawn again whole, the screen holds this
       // text already.
-      const bool schermo = std::exchange(daRidisegnare, Ridisegno::nulla) != Ridisegno::riga;
+      const bool schermo = std::exchange(daRidisegnare, Ridisegno::nulla) != Ridisegno::linea;
       if (schermo && record.nota()) {
-        m.scriviTerminale(record.testo());
+        piattaforma.scriviTerminale(record.testo());
         chiediComeDisegna();
         return;
       }
     }
   }
-  if (!m.scriviUscita(testo)) {
+  if (!piattaforma.scriviUscita(testo)) {
     throw Guasto(Guasto::Cosa::uscita);
   }
-  if (m.uscitaSulTerminale) {
+  if (piattaforma.uscitaSulTerminale) {
     chiediComeDisegna();
   }
 }
@@ -287,16 +287,16 @@ char Politica::attendiTasto() {
     }
     if (primo->incollato) {
       aggiungiParole(primo->byte);
-      incollatoFinoA = m.adesso() + std::chrono::milliseconds(kAttesaRafficaMs);
+      incollatoFinoA = piattaforma.adesso() + std::chrono::milliseconds(kAttesaRafficaMs);
       continue;
     }
     // A piece that ends a pasted line cut in two belongs to it; keys that
     // come in the same burst as pasted text (an end marker inside it,
     // passed on unchanged) are pasted text too.
     const std::string_view pendenti = paroleDaDare();
-    const bool soloParole =
-        m.adesso() < incollatoFinoA || (!pendenti.empty() && pendenti.back() != '\n' &&
-                                        !crInSospeso && m.adesso() < paroleAperteFinoA);
+    const bool soloParole = piattaforma.adesso() < incollatoFinoA ||
+                            (!pendenti.empty() && pendenti.back() != '\n' && !crInSospeso &&
+                             piattaforma.adesso() < paroleAperteFinoA);
     if (const std::optional<char> scelta = giudica(*primo, soloParole)) {
       return *scelta;
     }
@@ -317,7 +317,7 @@ void Politica::accogli(Raffica& raffica, const Ingresso::Pezzo& pezzo) {
   raffica.conACapo = raffica.conACapo || aCapo(pezzo.tasto);
   aggiungiParole(testoDelTasto(pezzo.tasto));
   if (!raffica.scelta && !pezzo.restoDiEsc) {
-    raffica.scelta = tasto::carattere(pezzo.tasto);
+    raffica.scelta = tasto::scelta(pezzo.tasto);
   }
 }
 
@@ -333,8 +333,9 @@ std::optional<char> Politica::giudica(const Ingresso::Pezzo& primo, bool soloPar
   // A key alone goes at once; the first of a burst waits for all of it.
   if (ingresso.subito()) {
     // A wake-up is waited through: the rest of a burst is still its own.
-    while (auto altro = ingresso.prossimo(m.adesso() + std::chrono::milliseconds(kAttesaRafficaMs),
-                                          Ingresso::Sveglia::attende)) {
+    while (auto altro =
+               ingresso.prossimo(piattaforma.adesso() + std::chrono::milliseconds(kAttesaRafficaMs),
+                                 Ingresso::Sveglia::attende)) {
       accogli(raffica, *altro);
     }
   }
@@ -347,25 +348,25 @@ std::optional<char> Politica::giudica(const Ingresso::Pezzo& primo, bool soloPar
     crInSospeso = crDiPrima;
     return raffica.scelta;
   }
-  paroleAperteFinoA = m.adesso() + std::chrono::milliseconds(kAttesaSequenzaMs);
-  incollatoFinoA = m.adesso() + std::chrono::milliseconds(kAttesaRafficaMs);
+  paroleAperteFinoA = piattaforma.adesso() + std::chrono::milliseconds(kAttesaSequenzaMs);
+  incollatoFinoA = piattaforma.adesso() + std::chrono::milliseconds(kAttesaRafficaMs);
   return std::nullopt;
 }
 
-EditorDiRiga::Esito Politica::dalleParole(std::string_view pendenti, std::string& schermo) {
+EditorDiLinea::Esito Politica::dalleParole(std::string_view pendenti, std::string& schermo) {
   // Lines typed or pasted ahead answer now, shown as if typed now.
-  const std::size_t fine = pendenti.find('\n');
-  editor.incolla(pendenti.substr(0, fine));
-  if (fine == std::string_view::npos) {
+  const std::size_t aCapo = pendenti.find('\n');
+  editor.incolla(pendenti.substr(0, aCapo));
+  if (aCapo == std::string_view::npos) {
     parole.clear();
     paroleDate = 0;
-    return EditorDiRiga::Esito::continua;
+    return EditorDiLinea::Esito::continua;
   }
-  paroleDate += fine + 1;
+  paroleDate += aCapo + 1;
   return editor.premi(tasto::Tasto{tasto::Tipo::controllo, U'\r'}, schermo);
 }
 
-EditorDiRiga::Esito Politica::dallaTastiera(std::string& schermo) {
+EditorDiLinea::Esito Politica::dallaTastiera(std::string& schermo) {
   if (ingresso.vuoto()) {
     // Before waiting: the terminal taken, what is due drawn again, and a
     // key's echo written with it in one write.
@@ -377,10 +378,10 @@ EditorDiRiga::Esito Politica::dallaTastiera(std::string& schermo) {
   std::optional<Ingresso::Pezzo> pezzo = ingresso.prossimo(scadenza());
   if (pezzo && pezzo->risposta) {
     risposta(*pezzo->risposta, &schermo);
-    return EditorDiRiga::Esito::continua;
+    return EditorDiLinea::Esito::continua;
   }
   if (!pezzo) {
-    return EditorDiRiga::Esito::continua;
+    return EditorDiLinea::Esito::continua;
   }
   // A wake-up while the key's bytes came: what it asks for is drawn before
   // the key does its part (Enter may end the line).
@@ -388,13 +389,13 @@ EditorDiRiga::Esito Politica::dallaTastiera(std::string& schermo) {
   ridisegnaAllaDomanda(schermo);
   if (pezzo->incollato) {
     aggiungiParole(pezzo->byte);
-    return EditorDiRiga::Esito::continua;
+    return EditorDiLinea::Esito::continua;
   }
   return editor.premi(pezzo->tasto, schermo);
 }
 
-std::shared_ptr<const std::string> Politica::leggiRiga() {
-  if (ingressoFinito) {
+std::shared_ptr<const std::string> Politica::leggiLinea() {
+  if (ingressoChiuso) {
     return nullptr;
   }
   prendi();
@@ -403,20 +404,20 @@ std::shared_ptr<const std::string> Politica::leggiRiga() {
   editor.inizia(record.rigaCorrente(), misura(), schermo);
   for (;;) {
     const std::string_view pendenti = paroleDaDare();
-    const EditorDiRiga::Esito esito =
+    const EditorDiLinea::Esito esito =
         pendenti.empty() ? dallaTastiera(schermo) : dalleParole(pendenti, schermo);
-    if (esito == EditorDiRiga::Esito::continua) {
+    if (esito == EditorDiLinea::Esito::continua) {
       continue;
     }
     mostra(schermo);
-    ingressoFinito = esito != EditorDiRiga::Esito::riga;
-    if (esito == EditorDiRiga::Esito::fine) {
+    ingressoChiuso = esito != EditorDiLinea::Esito::linea;
+    if (esito == EditorDiLinea::Esito::chiuso) {
       return nullptr;
     }
-    std::shared_ptr<const std::string> riga = editor.prendiRiga();
+    std::shared_ptr<const std::string> linea = editor.prendiLinea();
     // The answer as the screen shows it, for the screen to be drawn again.
-    record.risposta({*riga, ingressoFinito ? EditorDiRiga::kSegnoFine : ""}, misura());
-    return riga;
+    record.risposta({*linea, ingressoChiuso ? EditorDiLinea::kSegnoChiusura : ""}, misura());
+    return linea;
   }
 }
 

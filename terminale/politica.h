@@ -18,10 +18,10 @@
 #include <string>
 #include <string_view>
 
-#include "terminale/editore.h"
-#include "terminale/ingresso.h"
-#include "terminale/piattaforma.h"
-#include "terminale/schermata.h"
+#include "terminale/piattaforma/piattaforma.h"
+#include "terminale/schermo/editore.h"
+#include "terminale/schermo/schermata.h"
+#include "terminale/tastiera/ingresso.h"
 
 namespace terminale {
 
@@ -46,7 +46,7 @@ class Politica {
     bool ctrlZFineIngresso = false;
   };
 
-  Politica(Piattaforma piattaforma, Regole regole);
+  Politica(Piattaforma piattaforma_, Regole regole_);
 
   // Standard output's text on its way out. On the terminal it is kept in
   // the record of the screen and written only once the terminal is the
@@ -54,8 +54,8 @@ class Politica {
   // it is to be drawn again. Throws Guasto when it cannot be written.
   void scriviUscita(std::string_view testo);
 
-  // Waits for one key press and returns its character as tasto::carattere()
-  // gives it: tasto::kNessunCarattere for an arrow, a function key or a
+  // Waits for one key press and returns its character as tasto::scelta()
+  // gives it: tasto::kNessunaScelta for an arrow, a function key or a
   // letter of several bytes; the keypad in application mode gives the
   // characters of its keys. Whatever arrives together with the key is
   // dropped, unless it is pasted text, which is kept as words for the next
@@ -66,7 +66,7 @@ class Politica {
   // a line typed ahead or pasted, shown after the question as if typed now,
   // or else typed and edited now. Gives it without its line end; nothing
   // once input has ended (Ctrl-D on an empty line, Ctrl-Z Enter).
-  [[nodiscard]] std::shared_ptr<const std::string> leggiRiga();
+  [[nodiscard]] std::shared_ptr<const std::string> leggiLinea();
 
   // The end: waits a moment at most for the reports the terminal still
   // owes, so that none reaches the shell.
@@ -79,7 +79,7 @@ class Politica {
   // least to the most: decided here alone.
   enum class Ridisegno : unsigned char {
     nulla,     // the screen is as the program left it
-    riga,      // stopped and continued with nobody touching the terminal: the line over itself
+    linea,     // stopped and continued with nobody touching the terminal: the line over itself
     finestra,  // the window changed size, lines cut or reflowed: the screen, once it is still
     schermo,   // the terminal was used meanwhile (a shell wrote on it): the screen anew
   };
@@ -116,8 +116,8 @@ class Politica {
   }
   // A question's next step: a line typed or pasted ahead, or what the
   // keyboard gives (drawing again after a stop or a resize).
-  EditorDiRiga::Esito dalleParole(std::string_view pendenti, std::string& schermo);
-  EditorDiRiga::Esito dallaTastiera(std::string& schermo);
+  EditorDiLinea::Esito dalleParole(std::string_view pendenti, std::string& schermo);
+  EditorDiLinea::Esito dallaTastiera(std::string& schermo);
   // Writes what the line editor asked for, in one write; the reports it
   // asks the terminal for are then due.
   void mostra(std::string& schermo);
@@ -133,10 +133,10 @@ class Politica {
   void dimenticaRisposte();
   [[nodiscard]] Misura misura() const;
 
-  Piattaforma m;
+  Piattaforma piattaforma;
   Regole regole;
   Ingresso ingresso;
-  EditorDiRiga editor;
+  EditorDiLinea editor;
   Schermata record;
   // What is to be drawn again, and, for a resize, from when.
   Ridisegno daRidisegnare = Ridisegno::nulla;
@@ -151,7 +151,7 @@ class Politica {
   Orologio::time_point paroleAperteFinoA{};
   // Until when keys are part of the burst of pasted text just taken.
   Orologio::time_point incollatoFinoA{};
-  bool ingressoFinito = false;
+  bool ingressoChiuso = false;
   // What each cursor position report due answers, in the order asked: the
   // first tab stop, or where the cursor stood before or after a letter
   // measured; and the report before it, for the one after.

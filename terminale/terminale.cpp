@@ -13,7 +13,7 @@
 #include <string>
 #include <vector>
 
-#include "terminale/piattaforma.h"
+#include "terminale/piattaforma/piattaforma.h"
 #include "terminale/politica.h"
 
 namespace terminale {
@@ -39,8 +39,8 @@ class Uscita final : public std::streambuf {
  protected:
   int_type overflow(int_type c) override {
     if (!traits_type::eq_int_type(c, traits_type::eof())) {
-      const char carattere = traits_type::to_char_type(c);
-      xsputn(&carattere, 1);
+      const char byte = traits_type::to_char_type(c);
+      xsputn(&byte, 1);
     }
     return traits_type::not_eof(c);
   }
@@ -71,35 +71,35 @@ class Uscita final : public std::streambuf {
 
 // Standard input when it is the terminal: one edited line at a time, and
 // its line end.
-class RigheDalTerminale final : public std::streambuf {
+class LineeDalTerminale final : public std::streambuf {
  public:
-  explicit RigheDalTerminale(Politica& politica_) : politica(politica_) {}
+  explicit LineeDalTerminale(Politica& politica_) : politica(politica_) {}
 
  protected:
   int_type underflow() override {
     if (gptr() < egptr()) {
       return traits_type::to_int_type(*gptr());
     }
-    if (riga) {
+    if (linea) {
       // The line was read: its end.
-      riga.reset();
+      linea.reset();
       setg(&aCapo, &aCapo, &aCapo + 1);
       return traits_type::to_int_type(aCapo);
     }
-    riga = politica.leggiRiga();
-    if (!riga) {
+    linea = politica.leggiLinea();
+    if (!linea) {
       return traits_type::eof();
     }
     // The line itself, without a copy: the editor's history shares it.
     char* inizio =
-        const_cast<char*>(riga->data());  // NOLINT(cppcoreguidelines-pro-type-const-cast)
-    setg(inizio, inizio, inizio + riga->size());
+        const_cast<char*>(linea->data());  // NOLINT(cppcoreguidelines-pro-type-const-cast)
+    setg(inizio, inizio, inizio + linea->size());
     return underflow();
   }
 
  private:
   Politica& politica;
-  std::shared_ptr<const std::string> riga;
+  std::shared_ptr<const std::string> linea;
   char aCapo = '\n';
 };
 
@@ -174,7 +174,7 @@ class Strato {
   Piattaforma piattaforma;
   Politica politica;
   Uscita uscita;
-  RigheDalTerminale righe;
+  LineeDalTerminale righe;
   IngressoDaFile daFile;
   std::streambuf* coutTrovato;
   std::streambuf* cinTrovato;

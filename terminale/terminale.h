@@ -21,7 +21,7 @@
 #ifndef PERSONALE_TERMINALE_TERMINALE_H_
 #define PERSONALE_TERMINALE_TERMINALE_H_
 
-#include "terminale/guasto.h"
+#include "terminale/piattaforma/guasto.h"
 
 namespace terminale {
 
@@ -38,7 +38,7 @@ namespace terminale {
 void pulisci();
 
 // Flushes std::cout, then waits for one key press and returns its
-// character, or tasto::kNessunCarattere for a key that gives several bytes
+// character, or tasto::kNessunaScelta for a key that gives several bytes
 // (arrows, function keys, accented letters). Whatever arrives together with
 // the key is dropped, unless it is pasted text. Throws Guasto when the
 // terminal has gone.

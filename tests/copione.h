@@ -15,8 +15,8 @@
 #include <utility>
 #include <vector>
 
-#include "terminale/piattaforma.h"
-#include "terminale/tasto.h"
+#include "terminale/piattaforma/piattaforma.h"
+#include "terminale/tastiera/tasto.h"
 
 // One step of what the keyboard, the shell and the window do.
 struct Passo {

@@ -15,11 +15,11 @@
 #include "attesi.h"
 #include "copione.h"
 #include "e2e/schermo.h"
-#include "tasti_terminfo.h"
-#include "terminale/ingresso.h"
+#include "tastiera/tasti_terminfo.h"
 #include "terminale/politica.h"
-#include "terminale/schermata.h"
-#include "terminale/tasto.h"
+#include "terminale/schermo/schermata.h"
+#include "terminale/tastiera/ingresso.h"
+#include "terminale/tastiera/tasto.h"
 
 namespace {
 
@@ -29,15 +29,13 @@ using terminale::Politica;
 
 // What the program asks of the policy, and what it must get.
 struct Chiamata {
-  enum class Tipo { tasto, riga, fineIngresso, guasto, stampa, concludi } tipo;
+  enum class Tipo { tasto, linea, chiusura, guasto, stampa, concludi } tipo;
   std::string atteso;  // the key's character, the line without its LF, or what is printed
 };
 Chiamata tasto(char c) { return {Chiamata::Tipo::tasto, std::string(1, c)}; }
-Chiamata nessunaScelta() {
-  return {Chiamata::Tipo::tasto, std::string(1, tasto::kNessunCarattere)};
-}
-Chiamata riga(std::string testo) { return {Chiamata::Tipo::riga, std::move(testo)}; }
-Chiamata fineIngresso() { return {Chiamata::Tipo::fineIngresso, {}}; }
+Chiamata nessunaScelta() { return {Chiamata::Tipo::tasto, std::string(1, tasto::kNessunaScelta)}; }
+Chiamata linea(std::string testo) { return {Chiamata::Tipo::linea, std::move(testo)}; }
+Chiamata chiusura() { return {Chiamata::Tipo::chiusura, {}}; }
 // The script has run out while the policy waits: nothing else was there.
 Chiamata finito() { return {Chiamata::Tipo::guasto, {}}; }
 // Standard output's text, flushed.
@@ -106,15 +104,15 @@ void verifica(const std::vector<Caso>& casi) {
           case Chiamata::Tipo::concludi:
             politica.concludi();
             break;
-          case Chiamata::Tipo::riga:
+          case Chiamata::Tipo::linea:
             politica.scriviUscita(caso.prompt);
-            letta = politica.leggiRiga();
+            letta = politica.leggiLinea();
             ASSERT_TRUE(letta);
             EXPECT_EQ(*letta, chiamata.atteso);
             break;
-          case Chiamata::Tipo::fineIngresso:
+          case Chiamata::Tipo::chiusura:
             politica.scriviUscita(caso.prompt);
-            letta = politica.leggiRiga();
+            letta = politica.leggiLinea();
             EXPECT_FALSE(letta) << *letta;
             break;
           case Chiamata::Tipo::guasto:
@@ -162,7 +160,7 @@ void verifica(const std::vector<Caso>& casi) {
 }
 
 const std::string kInizioIncolla = "\x1b[200~";
-const std::string kFineIncolla = "\x1b[201~";
+const std::string kTermineIncolla = "\x1b[201~";
 
 TEST(Politica, UnaAttesaPrendeUnTastoSoloEIlRestoDellaRafficaSiPerde) {
   verifica({
@@ -191,70 +189,70 @@ TEST(Politica, UnaAttesaPrendeUnTastoSoloEIlRestoDellaRafficaSiPerde) {
 TEST(Politica, IlTestoIncollatoESempreParole) {
   verifica({
       {"un Tab in un incollato al menu separa due parole",
-       {byte(kInizioIncolla + "Anna\tBianchi\r" + kFineIncolla), quiete(1000), byte("1")},
-       {tasto('1'), riga("Anna Bianchi"), finito()}},
+       {byte(kInizioIncolla + "Anna\tBianchi\r" + kTermineIncolla), quiete(1000), byte("1")},
+       {tasto('1'), linea("Anna Bianchi"), finito()}},
       {"segnato, righe finite dal solo LF",
-       {byte(kInizioIncolla + "Anna\nBianchi\n" + kFineIncolla), quiete(1000), byte("1")},
-       {tasto('1'), riga("Anna"), riga("Bianchi"), finito()}},
+       {byte(kInizioIncolla + "Anna\nBianchi\n" + kTermineIncolla), quiete(1000), byte("1")},
+       {tasto('1'), linea("Anna"), linea("Bianchi"), finito()}},
       {"non segnato, righe finite dal solo LF",
        {byte("Anna\nBianchi\n"), quiete(1000), byte("1")},
-       {tasto('1'), riga("Anna"), riga("Bianchi"), finito()}},
+       {tasto('1'), linea("Anna"), linea("Bianchi"), finito()}},
       // Whole lines: nothing to continue, a key 200 ms later is a key.
       {"e un tasto 200 ms dopo sceglie",
        {byte("Anna\nBianchi\n"), quiete(200), byte("1")},
-       {tasto('1'), riga("Anna"), riga("Bianchi"), finito()}},
+       {tasto('1'), linea("Anna"), linea("Bianchi"), finito()}},
       // A burst of pasted text that stops inside a line is continued by
       // what comes within half a second of its end (its own 50 ms of quiet
       // included): a key then is pasted text too.
       {"una riga incollata continua fino al limite",
        {byte("Anna\rBi"), quiete(540), byte("3"), quiete(1000), byte("1"), quiete(1000),
         byte("\r")},
-       {tasto('1'), riga("Anna"), riga("Bi3"), finito()}},
+       {tasto('1'), linea("Anna"), linea("Bi3"), finito()}},
       {"oltre il limite un tasto e' di nuovo un tasto",
        {byte("Anna\rBi"), quiete(560), byte("3"), quiete(1000), byte("\r")},
-       {tasto('3'), riga("Anna"), riga("Bi"), finito()}},
+       {tasto('3'), linea("Anna"), linea("Bi"), finito()}},
       {"segnato, al menu: parole per la domanda seguente",
-       {byte(kInizioIncolla + "Anna\rBianchi\r" + kFineIncolla), quiete(1000), byte("1")},
-       {tasto('1'), riga("Anna"), riga("Bianchi"), finito()}},
+       {byte(kInizioIncolla + "Anna\rBianchi\r" + kTermineIncolla), quiete(1000), byte("1")},
+       {tasto('1'), linea("Anna"), linea("Bianchi"), finito()}},
       {"non segnato, con un a capo in una raffica: parole",
        {byte("Anna\r1\r"), quiete(1000), byte("2")},
-       {tasto('2'), riga("Anna"), riga("1"), finito()}},
+       {tasto('2'), linea("Anna"), linea("1"), finito()}},
       {"CR LF nel testo incollato e' un solo a capo",
-       {byte(kInizioIncolla + "Anna\r\nBianchi\r\n" + kFineIncolla), quiete(1000), byte("1")},
-       {tasto('1'), riga("Anna"), riga("Bianchi"), finito()}},
+       {byte(kInizioIncolla + "Anna\r\nBianchi\r\n" + kTermineIncolla), quiete(1000), byte("1")},
+       {tasto('1'), linea("Anna"), linea("Bianchi"), finito()}},
       {"il segno d'inizio diviso fra due letture",
-       {byte("\x1b[20"), byte("0~Anna\r" + kFineIncolla), quiete(1000), byte("1")},
-       {tasto('1'), riga("Anna"), finito()}},
+       {byte("\x1b[20"), byte("0~Anna\r" + kTermineIncolla), quiete(1000), byte("1")},
+       {tasto('1'), linea("Anna"), finito()}},
       {"il segno di fine diviso fra due letture",
        {byte(kInizioIncolla + "Anna\r\x1b[2"), byte("01~"), quiete(1000), byte("1")},
-       {tasto('1'), riga("Anna"), finito()}},
+       {tasto('1'), linea("Anna"), finito()}},
       {"una riga incollata tagliata in due tiene il secondo pezzo",
        {byte("Anna Bi\r"), quiete(1000), byte("anchi\r"), quiete(1000), byte("1")},
-       {tasto('1'), riga("Anna Bi"), riga("anchi"), finito()}},
+       {tasto('1'), linea("Anna Bi"), linea("anchi"), finito()}},
       {"un tasto dopo un incollato senza a capo e' un tasto",
-       {byte(kInizioIncolla + "Anna" + kFineIncolla), quiete(1000), byte("2"), quiete(1000),
+       {byte(kInizioIncolla + "Anna" + kTermineIncolla), quiete(1000), byte("2"), quiete(1000),
         byte("\r")},
-       {tasto('2'), riga("Anna")}},
+       {tasto('2'), linea("Anna")}},
       // xterm and tmux hand a long paste over in reads of 4095 bytes.
       {"una lettera tagliata fra due letture di un incollato resta intera",
-       {byte("An"), byte(kInizioIncolla + "na Nicol\xc3"), byte("\xb2\r" + kFineIncolla)},
-       {riga("Anna Nicol\xc3\xb2")}},
+       {byte("An"), byte(kInizioIncolla + "na Nicol\xc3"), byte("\xb2\r" + kTermineIncolla)},
+       {linea("Anna Nicol\xc3\xb2")}},
       {"e cosi' al menu, per le domande seguenti",
        {byte(kInizioIncolla + "\xc3\xa8"
                               "5\r\xc3"),
         byte("\xa8"
              "5\r50\r" +
-             kFineIncolla),
+             kTermineIncolla),
         quiete(1000), byte("1")},
        {tasto('1'),
-        riga("\xc3\xa8"
-             "5"),
-        riga("\xc3\xa8"
-             "5"),
-        riga("50"), finito()}},
+        linea("\xc3\xa8"
+              "5"),
+        linea("\xc3\xa8"
+              "5"),
+        linea("50"), finito()}},
       {"a una domanda, il testo incollato entra nella risposta",
-       {byte("An"), byte(kInizioIncolla + "na Bianchi\r50" + kFineIncolla), byte("\r")},
-       {riga("Anna Bianchi"), riga("50")}},
+       {byte("An"), byte(kInizioIncolla + "na Bianchi\r50" + kTermineIncolla), byte("\r")},
+       {linea("Anna Bianchi"), linea("50")}},
   });
 }
 
@@ -262,12 +260,12 @@ TEST(Politica, IlTestoIncollatoESempreParole) {
 // ends the paste and leaves nothing of itself behind.
 TEST(Politica, IlSegnoDiFineDivisoOvunque) {
   std::vector<Caso> casi;
-  for (std::size_t taglio = 0; taglio < kFineIncolla.size(); ++taglio) {
+  for (std::size_t taglio = 0; taglio < kTermineIncolla.size(); ++taglio) {
     casi.push_back({"diviso dopo " + std::to_string(taglio) + " byte",
-                    {byte(kInizioIncolla + "Anna\r" + kFineIncolla.substr(0, taglio)),
-                     byte(kFineIncolla.substr(taglio)), quiete(1000), byte("1"), quiete(1000),
+                    {byte(kInizioIncolla + "Anna\r" + kTermineIncolla.substr(0, taglio)),
+                     byte(kTermineIncolla.substr(taglio)), quiete(1000), byte("1"), quiete(1000),
                      byte("Bruno\r")},
-                    {tasto('1'), riga("Anna"), riga("Bruno")}});
+                    {tasto('1'), linea("Anna"), linea("Bruno")}});
   }
   verifica(casi);
 }
@@ -496,37 +494,37 @@ TEST(Politica, ITastiCheITerminaliMandano) {
       // A terminal's reply that came unasked is one key that does nothing.
       {"una risposta OSC a una domanda non entra nella risposta",
        {byte("An"), byte("\x1b]11;rgb:0000/0000/0000\x1b\\"), byte("na\r")},
-       {riga("Anna")}},
+       {linea("Anna")}},
       {"e al menu non sceglie, neppure in due letture",
        {byte("\x1b]11;rgb:0"), quiete(10), byte("000/0000/0000\x07"), quiete(1000), byte("1")},
        {nessunaScelta(), tasto('1'), finito()}},
       {"una risposta di 40 byte e una lettera nella stessa lettura",
        {byte("\x1b]2;" + std::string(35, 't') + "\x07" + "x\r")},
-       {riga("x")}},
+       {linea("x")}},
       {"una risposta oltre i 4096 byte, in due letture",
        {byte("An"), byte(appunti.substr(0, 4096)), byte(appunti.substr(4096)), byte("na\r")},
-       {riga("Anna")}},
+       {linea("Anna")}},
       {"e in tante letture, una lettera dopo",
        {byte(lunga.substr(0, 100)), quiete(10), byte(lunga.substr(100, 4096)), quiete(10),
         byte(lunga.substr(4196)), byte("x\r")},
-       {riga("x")}},
+       {linea("x")}},
       // Its bytes come in one burst: a pause longer than 50 ms breaks it
       // off, and what comes after is typed.
       {"una risposta divisa da una pausa di 60 ms",
        {byte("\x1b]11;rgb:0"), quiete(60), byte("000\x07\r")},
-       {riga("000")}},
+       {linea("000")}},
       // Terminals reply in 7 bits unless asked otherwise: an 8-bit C1
       // opener is a byte that is no key, and the reply's text is typed.
       {"una risposta aperta da un C1 di 8 bit",
        {byte("\x9d"
              "0;t\x07\r")},
-       {riga("0;t")}},
+       {linea("0;t")}},
       {"una risposta CSI di 35 byte a una domanda",
        {byte("An"), byte("\x1b[?64;1;2;6;9;15;16;17;18;21;22;28c"), byte("na\r")},
-       {riga("Anna")}},
+       {linea("Anna")}},
       {"un resoconto di modo senza ? non lascia nulla",
        {byte("An"), byte("\x1b[12;2$y"), byte("na\r")},
-       {riga("Anna")}},
+       {linea("Anna")}},
       // A mode report is never a key: at the menu it is no key press.
       {"un resoconto di modo al menu non e' un tasto",
        {byte("\x1b[?2027;1$y"), quiete(1000), byte("1")},
@@ -539,23 +537,23 @@ TEST(Politica, ITastiCheITerminaliMandano) {
        {byte("\x1b[1;2R"), quiete(1000), byte("1")},
        {nessunaScelta(), tasto('1'), finito()}},
       {"un Esc, poi un incollato nella stessa lettura",
-       {byte("\x1b\x1b" + kInizioIncolla + "Anna\r" + kFineIncolla), quiete(1000), byte("1")},
-       {tasto('1'), riga("Anna"), finito()}},
+       {byte("\x1b\x1b" + kInizioIncolla + "Anna\r" + kTermineIncolla), quiete(1000), byte("1")},
+       {tasto('1'), linea("Anna"), finito()}},
       {"Alt+Maiusc+P, poi una lettera dopo una pausa: due tasti",
        {byte("An"), byte("\x1bP"), quiete(100), byte("na\r")},
-       {riga("Anna")}},
+       {linea("Anna")}},
       {"Maiusc+Home di rxvt non prende la lettera dopo",
        {byte("e"), quiete(100), byte("\x1b[7$"), quiete(100), byte("f"), quiete(100), byte("\r")},
-       {riga("ef")}},
+       {linea("ef")}},
       {"l'Invio del tastierino in modo applicazione finisce la risposta",
        {byte("Anna"), quiete(100), byte("\x1bOM"), quiete(100), byte("Bianchi\x1bOM")},
-       {riga("Anna"), riga("Bianchi")}},
+       {linea("Anna"), linea("Bianchi")}},
       {"le cifre del tastierino in modo applicazione sono cifre, al menu e nelle risposte",
        {byte("\x1bOq"), quiete(1000), byte("\x1bOp\x1bOn\x1bOu\r")},
-       {tasto('1'), riga("0.5")}},
+       {tasto('1'), linea("0.5")}},
       {"Canc di st, senza il modo di trasmissione del tastierino",
        {byte("xAnna"), byte("\x01"), byte("\x1b[P"), byte("\r")},
-       {riga("Anna")}},
+       {linea("Anna")}},
   });
 }
 
@@ -592,13 +590,13 @@ TEST(Politica, OgniTastoDeiTerminaliComuniFaSoloIlSuo) {
     copione.insert(copione.end(), poiX.begin(), poiX.end());
     switch (t.effetto) {
       case Effetto::carattere:
-        casi.push_back({nome, copione, {tasto(t.carattere), riga({t.carattere, 'x'}), finito()}});
+        casi.push_back({nome, copione, {tasto(t.carattere), linea({t.carattere, 'x'}), finito()}});
         break;
       case Effetto::invio:
-        casi.push_back({nome, copione, {tasto('\r'), riga(""), riga("x"), finito()}});
+        casi.push_back({nome, copione, {tasto('\r'), linea(""), linea("x"), finito()}});
         break;
       case Effetto::nessuno: {
-        casi.push_back({nome, copione, {nessunaScelta(), riga("x"), finito()}});
+        casi.push_back({nome, copione, {nessunaScelta(), linea("x"), finito()}});
         // Inside a line too: the table's keys that do nothing are the
         // modified ones and the keys no edit is for, but a few that the
         // program takes as a plain Home, End, arrow or Delete (Find and
@@ -613,12 +611,12 @@ TEST(Politica, OgniTastoDeiTerminaliComuniFaSoloIlSuo) {
                           {byte("ab\r"), quiete(100), byte("cd"), quiete(100),
                            byte(std::string(tasto::kSinistra)), quiete(100), byte(t.sequenza),
                            quiete(100), byte("x"), quiete(100), byte("\r")},
-                          {riga("ab"), riga("cxd"), finito()}});
+                          {linea("ab"), linea("cxd"), finito()}});
         }
         break;
       }
       default:
-        casi.push_back({nome, copione, {nessunaScelta(), riga("x"), finito()}});
+        casi.push_back({nome, copione, {nessunaScelta(), linea("x"), finito()}});
         break;
     }
     for (const Modifica& modifica : modifiche) {
@@ -631,7 +629,7 @@ TEST(Politica, OgniTastoDeiTerminaliComuniFaSoloIlSuo) {
       }
       caso.copione.insert(caso.copione.end(), poiX.begin(), poiX.end());
       for (const std::string& r : modifica.righe) {
-        caso.chiamate.push_back(riga(r));
+        caso.chiamate.push_back(linea(r));
       }
       caso.chiamate.push_back(finito());
       casi.push_back(caso);
@@ -646,7 +644,7 @@ TEST(Politica, UnaDomandaLeggeERiprende) {
       // row the one before ended.
       {.nome = "la seconda domanda va a capo dove va la prima",
        .copione = {byte("Anna\r"), byte("Bianchi Rossi\r")},
-       .chiamate = {riga("Anna"), riga("Bianchi Rossi")},
+       .chiamate = {linea("Anna"), linea("Bianchi Rossi")},
        .colonne = 20,
        .scritto = kPrompt + "Anna\n" + kPrompt + "Bianc\nhi Rossi\n",
        .soloScritto = true},
@@ -654,24 +652,22 @@ TEST(Politica, UnaDomandaLeggeERiprende) {
       // so the line's 66th letter starts a row.
       {.nome = "un terminale che non dice la sua larghezza ne ha 80",
        .copione = {byte(std::string(66, 'x') + "\r")},
-       .chiamate = {riga(std::string(66, 'x'))},
+       .chiamate = {linea(std::string(66, 'x'))},
        .colonne = 0,
        .scritto = kPrompt + std::string(65, 'x') + "\nx\n",
        .soloScritto = true},
-      {"una riga battuta", {byte("Anna\r")}, {riga("Anna")}},
-      {"Ctrl-D su una riga vuota finisce l'ingresso",
-       {byte("\x04")},
-       {fineIngresso(), fineIngresso()}},
+      {"una riga battuta", {byte("Anna\r")}, {linea("Anna")}},
+      {"Ctrl-D su una riga vuota finisce l'ingresso", {byte("\x04")}, {chiusura(), chiusura()}},
       {"Ctrl-D dentro una riga cancella e non finisce nulla",
        {byte("Ann"), byte("\x01"), byte("\x04"), byte("\r")},
-       {riga("nn")}},
+       {linea("nn")}},
       {"fermato e ripreso, la riga continua",
        {byte("An"), ripresa(), byte("na\r")},
-       {riga("Anna")}},
+       {linea("Anna")}},
       // Keys at hand are shown in one refresh; the last one here ends input.
       {.nome = "Ctrl-U e Ctrl-D insieme: la riga si vede vuota, poi la fine",
        .copione = {byte("Anna"), byte("\x15\x04")},
-       .chiamate = {fineIngresso()},
+       .chiamate = {chiusura()},
        .scritto = kPrompt + "Anna\x1b[4D\x1b[K",
        .soloScritto = true},
   });
@@ -680,59 +676,59 @@ TEST(Politica, UnaDomandaLeggeERiprende) {
 TEST(Politica, UnIncollatoNonAgisceMai) {
   verifica({
       {"un incollato con una pausa di 100 ms dentro resta un incollato",
-       {byte(kInizioIncolla + "Anna\r"), quiete(100), byte("2" + kFineIncolla), quiete(1000),
+       {byte(kInizioIncolla + "Anna\r"), quiete(100), byte("2" + kTermineIncolla), quiete(1000),
         byte("1"), quiete(1000), byte("\r")},
-       {tasto('1'), riga("Anna"), riga("2")}},
+       {tasto('1'), linea("Anna"), linea("2")}},
       {"un segno di fine senza inizio non e' un tasto",
-       {byte(kFineIncolla), quiete(1000), byte("1")},
+       {byte(kTermineIncolla), quiete(1000), byte("1")},
        {tasto('1'), finito()}},
       // Not marked, a line cut in two: its rest 100 ms later is its own.
       {"il resto di una riga non segnata, 100 ms dopo, non sceglie",
        {byte("Anna\rBrun"), quiete(100), byte("o"), quiete(1000), byte("1"), quiete(1000),
         byte("\r")},
-       {tasto('1'), riga("Anna"), riga("Bruno")}},
+       {tasto('1'), linea("Anna"), linea("Bruno")}},
       // tmux passes an end marker inside pasted text on unchanged: what
       // follows it in the same burst is pasted text, never a choice.
       {"un segno di fine dentro il testo incollato, al menu",
-       {byte(kInizioIncolla + "Mario" + kFineIncolla + "e" + kFineIncolla), quiete(1000), byte("1"),
-        quiete(1000), byte("\r")},
-       {tasto('1'), riga("Marioe")}},
-      {"e subito dopo, in un'altra lettura della stessa raffica",
-       {byte(kInizioIncolla + "Mario" + kFineIncolla), quiete(10), byte("3"), quiete(1000),
+       {byte(kInizioIncolla + "Mario" + kTermineIncolla + "e" + kTermineIncolla), quiete(1000),
         byte("1"), quiete(1000), byte("\r")},
-       {tasto('1'), riga("Mario3")}},
+       {tasto('1'), linea("Marioe")}},
+      {"e subito dopo, in un'altra lettura della stessa raffica",
+       {byte(kInizioIncolla + "Mario" + kTermineIncolla), quiete(10), byte("3"), quiete(1000),
+        byte("1"), quiete(1000), byte("\r")},
+       {tasto('1'), linea("Mario3")}},
       {"un tasto con un incollato nella stessa raffica non sceglie",
-       {byte("2" + kInizioIncolla + "Anna\r" + kFineIncolla), quiete(1000), byte("1")},
-       {tasto('1'), riga("2Anna"), finito()}},
+       {byte("2" + kInizioIncolla + "Anna\r" + kTermineIncolla), quiete(1000), byte("1")},
+       {tasto('1'), linea("2Anna"), finito()}},
       {"il mezzo secondo di quiete si conta dagli ultimi byte, anche se l'attesa si sveglia",
        {byte(kInizioIncolla + "Anna\r"), quiete(300), finestra(), quiete(300), byte("3")},
-       {tasto('3'), riga("Anna")}},
+       {tasto('3'), linea("Anna")}},
       {"un incollato la cui fine non arriva restituisce la tastiera",
        {byte(kInizioIncolla + "Anna"), quiete(600), byte("3")},
        {tasto('3'), finito()}},
       // Its half second counts from its last bytes, not from its start.
       {"un incollato a pezzi 400 ms l'uno dall'altro resta uno",
        {byte(kInizioIncolla + "Anna\r"), quiete(400), byte("x"), quiete(400),
-        byte("1" + kFineIncolla), quiete(1000), byte("2"), quiete(1000), byte("\r")},
-       {tasto('2'), riga("Anna"), riga("x1")}},
+        byte("1" + kTermineIncolla), quiete(1000), byte("2"), quiete(1000), byte("\r")},
+       {tasto('2'), linea("Anna"), linea("x1")}},
       {"anche quando non comincia dall'inizio dell'orologio",
        {quiete(1000), byte(kInizioIncolla + "Anna\r"), quiete(400), byte("x"), quiete(400),
-        byte("1" + kFineIncolla), quiete(1000), byte("2"), quiete(1000), byte("\r")},
-       {tasto('2'), riga("Anna"), riga("x1")}},
+        byte("1" + kTermineIncolla), quiete(1000), byte("2"), quiete(1000), byte("\r")},
+       {tasto('2'), linea("Anna"), linea("x1")}},
       // What it held back as the possible start of its end marker is text.
       {"un incollato senza fine, dopo un Esc, non lascia un Esc",
        {byte(kInizioIncolla + "Anna\r\x1b"), quiete(600), byte("3")},
-       {tasto('3'), riga("Anna"), finito()}},
+       {tasto('3'), linea("Anna"), finito()}},
       // Found by the fuzzer: the marker was taken for the rest of an Alt + key,
       // and the pasted letters after the first line end were keys.
       {"un Esc subito prima di un incollato: l'incollato resta parole",
-       {byte("\x1b"), byte(kInizioIncolla + "idq\rans" + kFineIncolla), quiete(1000), byte("2"),
+       {byte("\x1b"), byte(kInizioIncolla + "idq\rans" + kTermineIncolla), quiete(1000), byte("2"),
         quiete(1000), byte("\r")},
-       {riga("idq"), tasto('2'), riga("ans")}},
+       {linea("idq"), tasto('2'), linea("ans")}},
       {"due Esc subito prima di un incollato: l'incollato resta parole",
-       {byte("\x1b"), byte("\x1b"), byte(kInizioIncolla + "idv\rans" + kFineIncolla), quiete(1000),
-        byte("2"), quiete(1000), byte("\r")},
-       {riga("idv"), tasto('2'), riga("ans")}},
+       {byte("\x1b"), byte("\x1b"), byte(kInizioIncolla + "idv\rans" + kTermineIncolla),
+        quiete(1000), byte("2"), quiete(1000), byte("\r")},
+       {linea("idv"), tasto('2'), linea("ans")}},
       {"un inizio battuto a mano dopo un Esc non apre un incollato",
        {byte("\x1b"), quiete(100), byte("[200~"), quiete(100), byte("3")},
        {tasto('\x1b'), tasto('3'), finito()}},
@@ -743,19 +739,19 @@ TEST(Politica, LeLettereEIlCtrlZ) {
   verifica({
       {"una lettera i cui byte arrivano a 100 ms l'uno dall'altro",
        {byte("\xc3"), quiete(100), byte("\xb2\r")},
-       {riga("\xc3\xb2")}},
+       {linea("\xc3\xb2")}},
       {"anche in tre pezzi",
        {byte("\xe2"), quiete(200), byte("\x82"), quiete(200), byte("\xac\r")},
-       {riga("\xe2\x82\xac")}},
+       {linea("\xe2\x82\xac")}},
       {"lettere che iniziano con EF, intere",
        {byte("\xef\xbc\xa1\xef\xbc\x81\xef\xbf\xbd\r")},
-       {riga("\xef\xbc\xa1\xef\xbc\x81\xef\xbf\xbd")}},
+       {linea("\xef\xbc\xa1\xef\xbc\x81\xef\xbf\xbd")}},
       {"Ctrl-Z su un terminale: un tasto che non fa nulla",
        {byte("Anna\x1a\r"), byte("Bianchi\r")},
-       {riga("Anna"), riga("Bianchi")}},
+       {linea("Anna"), linea("Bianchi")}},
       {"Ctrl-Z sulla console di Windows: la riga, poi la fine",
        {byte("Anna\x1a\r")},
-       {riga("Anna"), fineIngresso()},
+       {linea("Anna"), chiusura()},
        true},
   });
 }
@@ -769,18 +765,18 @@ TEST(Politica, SullaConsoleOgniTastoEIntero) {
       {"Ann, Esc, a: Anna",
        {console({"A", "n", "n"}), quiete(200), console({"\x1b"}), quiete(200),
         console({"a", "\r"})},
-       {riga("Anna")}},
+       {linea("Anna")}},
       {"un inizio d'incollato battuto a mano resta tasti",
        {console({"\x1b", "[", "2", "0", "0", "~"}), quiete(1000), console({"3"})},
        {tasto('\x1b'), tasto('3'), finito()}},
       {"tasti incollati con un a capo sono parole",
        {console({"A", "n", "n", "a", "\r", "2"}), quiete(1000), console({"1"})},
-       {tasto('1'), riga("Anna")}},
+       {tasto('1'), linea("Anna")}},
       {"su e giu' danno le righe di prima",
        {console({"A", "n", "n", "a", "\r"}), quiete(1000), console({"B", "r", "u", "n", "o", "\r"}),
         quiete(1000), console({std::string(tasto::kSu), std::string(tasto::kSu)}), quiete(200),
         console({std::string(tasto::kGiu), "\r"})},
-       {riga("Anna"), riga("Bruno"), riga("Bruno")},
+       {linea("Anna"), linea("Bruno"), linea("Bruno")},
        true},
   });
 }
@@ -791,13 +787,13 @@ TEST(Politica, UnRisveglioNonSpezzaUnTasto) {
   verifica({
       {"una freccia spezzata da una finestra ridimensionata",
        {byte("Anna\x1b["), finestra(), quiete(100), byte("D"), byte("x\r")},
-       {riga("Annxa")}},
+       {linea("Annxa")}},
       {"spezzata da una ripresa",
        {byte("Anna\x1b["), ripresa(), quiete(100), byte("D"), byte("x\r")},
-       {riga("Annxa")}},
+       {linea("Annxa")}},
       {"una lettera spezzata da una finestra ridimensionata",
        {byte("Nicol\xc3"), finestra(), quiete(100), byte("\xb2\r")},
-       {riga("Nicol\xc3\xb2")}},
+       {linea("Nicol\xc3\xb2")}},
       {"una freccia spezzata a una attesa non sceglie",
        {byte("\x1b["), finestra(), quiete(100), byte("A"), quiete(1000), byte("1")},
        {nessunaScelta(), tasto('1'), finito()}},
@@ -808,7 +804,7 @@ TEST(Politica, RipresoORidimensionatoDisegnaDiNuovo) {
   verifica({
       {.nome = "ridisegnato dopo Ctrl-Z e Invio, la risposta col suo ^Z",
        .copione = {byte("Anna\x1a\r"), finestra(), quiete(200), byte("3")},
-       .chiamate = {riga("Anna"), tasto('3')},
+       .chiamate = {linea("Anna"), tasto('3')},
        .ctrlZFineIngresso = true,
        .schermoNoto = true,
        .scritto = "Anna^Z\n" + kSchermata + kPrompt + "Anna^Z\n",
@@ -816,19 +812,19 @@ TEST(Politica, RipresoORidimensionatoDisegnaDiNuovo) {
       {.nome = "una finestra ferma durante una raffica di tasti si ridisegna comunque",
        .copione = {finestra(), quiete(10), byte("1"), byte("1"), quiete(40), byte("1"), quiete(40),
                    byte("1"), quiete(40), byte("1"), quiete(1000), byte("Anna\r")},
-       .chiamate = {tasto('1'), riga("Anna")},
+       .chiamate = {tasto('1'), linea("Anna")},
        .schermoNoto = true,
        .schermiRidisegnati = 1},
       {.nome = "ripreso mentre si danno risposte scritte in anticipo, a una domanda che riempie la "
                "riga",
        .copione = {byte("Anna\rBi\x1b["), ripresa(), quiete(100), byte("C\r")},
-       .chiamate = {riga("Anna"), riga("Bi")},
+       .chiamate = {linea("Anna"), linea("Bi")},
        .colonne = 15,
        .scritto = "\tnome : \nAnna\n\tnome : \r\x1b[J\tnome : \nBi\n",
        .soloScritto = true},
       {.nome = "ripreso alla seconda domanda: lo schermo con la prima risposta",
        .copione = {byte("Anna\rBi"), ripresa(), byte("anchi\r")},
-       .chiamate = {riga("Anna"), riga("Bianchi")},
+       .chiamate = {linea("Anna"), linea("Bianchi")},
        .schermoNoto = true,
        .scritto = kSchermata + kPrompt + "Anna\n" + kPrompt + "Bi",
        .schermiRidisegnati = 1},
@@ -844,20 +840,20 @@ TEST(Politica, RipresoORidimensionatoDisegnaDiNuovo) {
        .schermiRidisegnati = 1},
       {.nome = "ripreso a una attesa, poi una domanda: la domanda e la riga una volta sola",
        .copione = {byte("1"), ripresa(), quiete(1000), byte("Anna\r")},
-       .chiamate = {tasto('1'), riga("Anna")},
+       .chiamate = {tasto('1'), linea("Anna")},
        .scritto = kPrompt + "Anna\n",
        .soloScritto = true},
       // Where the screen is known, it is drawn whole, the question last, and
       // the line after it.
       {.nome = "ripreso a una domanda, lo schermo noto: lo schermo, poi la riga",
        .copione = {byte("Anna"), ripresa(), byte("\r")},
-       .chiamate = {riga("Anna")},
+       .chiamate = {linea("Anna")},
        .schermoNoto = true,
        .scritto = "Anna" + kSchermata + kPrompt + "Anna",
        .schermiRidisegnati = 1},
       {.nome = "ridimensionato, lo schermo noto: lo schermo, poi la riga per la nuova larghezza",
        .copione = {byte("Anna Bianchi"), finestra(), quiete(200), byte("\r")},
-       .chiamate = {riga("Anna Bianchi")},
+       .chiamate = {linea("Anna Bianchi")},
        .colonne = 20,
        .schermoNoto = true,
        .scritto = kSchermata + kPrompt + "Anna \nBianchi",
@@ -872,42 +868,42 @@ TEST(Politica, RipresoORidimensionatoDisegnaDiNuovo) {
       {.nome = "una finestra trascinata si ridisegna una volta, ferma",
        .copione = {byte("Anna"), finestra(), quiete(60), finestra(), quiete(60), finestra(),
                    quiete(300), byte("\r")},
-       .chiamate = {riga("Anna")},
+       .chiamate = {linea("Anna")},
        .schermoNoto = true,
        .schermiRidisegnati = 1},
       {.nome = "ferma da 99 ms non ancora",
        .copione = {byte("Anna"), finestra(), quiete(99), byte("\r")},
-       .chiamate = {riga("Anna")},
+       .chiamate = {linea("Anna")},
        .schermoNoto = true},
       {.nome = "ferma da 100 ms si'",
        .copione = {byte("Anna"), finestra(), quiete(100), byte("\r")},
-       .chiamate = {riga("Anna")},
+       .chiamate = {linea("Anna")},
        .schermoNoto = true,
        .schermiRidisegnati = 1},
       // Where the screen is not known: the question and the line again,
       // below what the shell wrote, or over themselves when nobody wrote.
       {.nome = "ripreso a una domanda: la domanda e la riga di nuovo, sotto",
        .copione = {byte("Anna"), ripresa(), byte("\r")},
-       .chiamate = {riga("Anna")},
+       .chiamate = {linea("Anna")},
        .scritto = "\r\x1b[J\tnome : Anna"},
       // An Esc waits for the rest of its key: the echo of the letters before
       // it is not written yet when the shell takes the terminal.
       {.nome = "ripreso prima che l'eco sia scritto: l'eco solo col resto, sotto la shell",
        .copione = {byte("Anna\x1b"), ripresa(), quiete(1000), byte("\r")},
-       .chiamate = {riga("Anna")},
+       .chiamate = {linea("Anna")},
        .scritto = kPrompt + "\r\x1b[J\tnome : Anna\n",
        .soloScritto = true},
       // "\tnome : " reaches column 15: the line wraps after 5 letters on a
       // terminal 20 wide; drawn again where it stands, it starts one row up.
       {.nome = "fermato senza che nessuno tocchi il terminale: al suo posto, dalla prima riga",
        .copione = {byte("Anna Bianchi"), ripresaIntatta(), byte("\r")},
-       .chiamate = {riga("Anna Bianchi")},
+       .chiamate = {linea("Anna Bianchi")},
        .colonne = 20,
        .scritto = "\x1b[1A\r\x1b[J\tnome : "},
       // On a terminal 10 wide the question itself takes two rows.
       {.nome = "fermato senza che nessuno tocchi il terminale: dalla prima riga della domanda",
        .copione = {byte("Anna Bianchi"), ripresaIntatta(), byte("\r")},
-       .chiamate = {riga("Anna Bianchi")},
+       .chiamate = {linea("Anna Bianchi")},
        .colonne = 10,
        .scritto = "\x1b[2A\r\x1b[J\tno\nme : Anna \nBianchi"},
   });
@@ -939,17 +935,17 @@ TEST(Politica, SiRidisegnaAlSuoPostoUnaVolta) {
        .soloScritto = true},
       {.nome = "una domanda che riempie la sua riga, fermata senza che nessuno la tocchi",
        .copione = {byte("abc"), ripresaIntatta(), byte("\r")},
-       .chiamate = {riga("abc")},
+       .chiamate = {linea("abc")},
        .colonne = 15,
        .schermata = "        nome :\nabc"},
       {.nome = "una risposta a capo, la finestra ridimensionata e lo schermo ignoto: su se stessa",
        .copione = {byte("ABCDEFGHIJ"), finestra(), quiete(150), byte("\r")},
-       .chiamate = {riga("ABCDEFGHIJ")},
+       .chiamate = {linea("ABCDEFGHIJ")},
        .colonne = 20,
        .schermata = "        nome : ABCDE\nFGHIJ"},
       {.nome = "una domanda scritta con la sua intestazione: di nuovo la sua riga soltanto",
        .copione = {byte("Anna"), ripresaIntatta(), byte("\r")},
-       .chiamate = {riga("Anna")},
+       .chiamate = {linea("Anna")},
        .prompt = "\n\tInserimento dati personali : \n\n\tnome : ",
        .schermata = "\n        Inserimento dati personali :\n\n        nome : Anna"},
   });
@@ -1009,7 +1005,7 @@ TEST(Politica, IlTerminaleDiceComeDisegna) {
        .domande = Domande::tutte},
       {.nome = "tabulazioni ogni 4: la riga parte dove finisce la domanda",
        .copione = {byte("\x1b[5;5R"), byte("ABCDEFGHIJ\r")},
-       .chiamate = {riga("ABCDEFGHIJ")},
+       .chiamate = {linea("ABCDEFGHIJ")},
        .colonne = 20,
        .schermoNoto = true,
        .schermata = "\n    menu'\n    nome : ABCDEFGHI\nJ",
@@ -1017,7 +1013,7 @@ TEST(Politica, IlTerminaleDiceComeDisegna) {
        .tabulazione = 4},
       {.nome = "una risposta sulla tabulazione che arriva mentre si scrive: ridisegnata",
        .copione = {byte("ABCDEFGH"), byte("\x1b[5;5R"), byte("IJ\r")},
-       .chiamate = {riga("ABCDEFGHIJ")},
+       .chiamate = {linea("ABCDEFGHIJ")},
        .colonne = 20,
        .schermoNoto = true,
        .schermata = "\n    menu'\n    nome : ABCDEFGHI\nJ",
@@ -1026,14 +1022,14 @@ TEST(Politica, IlTerminaleDiceComeDisegna) {
       {.nome = "una lettera incerta si chiede mentre si disegna, per intero",
        .copione = {byte("\x1b[?2027;0$y\x1b[5;9R"), byte(famiglia), quiete(10),
                    byte("\x1b[3;17R\x1b[3;23R"), byte("\r")},
-       .chiamate = {riga(famiglia)},
+       .chiamate = {linea(famiglia)},
        .schermoNoto = true,
        .scritto = chiedi + famiglia + chiedi,
        .domande = Domande::tutte},
       {.nome = "misurata piu' stretta della tabella: la riga ridisegnata",
        .copione = {byte("\x1b[?2027;0$y\x1b[5;9R"), byte(famiglia), quiete(10),
                    byte("\x1b[3;17R\x1b[3;19R"), byte("x\r")},
-       .chiamate = {riga(famiglia + "x")},
+       .chiamate = {linea(famiglia + "x")},
        .schermoNoto = true,
        .scritto = chiedi + famiglia + chiedi + "\r\x1b[J\tnome : " + famiglia,
        .domande = Domande::tutte},

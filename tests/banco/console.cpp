@@ -28,7 +28,7 @@
 #include <vector>
 
 #include "terminale/politica.h"
-#include "terminale/tasto.h"
+#include "terminale/tastiera/tasto.h"
 
 namespace {
 
@@ -111,7 +111,7 @@ void aUnaDomanda(std::size_t caratteri) {
   std::size_t scritti = 0;
   terminale::Politica politica = politicaSu(console, scritti);
   politica.scriviUscita("\tnome : ");
-  const std::shared_ptr<const std::string> riga = politica.leggiRiga();
+  const std::shared_ptr<const std::string> riga = politica.leggiLinea();
   if (!riga || riga->size() != caratteri) {
     std::exit(1);
   }

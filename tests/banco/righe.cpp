@@ -20,12 +20,12 @@
 #include <string_view>
 #include <vector>
 
-#include "terminale/editore.h"
-#include "terminale/tasto.h"
+#include "terminale/schermo/editore.h"
+#include "terminale/tastiera/tasto.h"
 
 namespace {
 
-using terminale::EditorDiRiga;
+using terminale::EditorDiLinea;
 
 constexpr std::size_t kPezzo = 4096;
 constexpr terminale::Misura kSchermo{80, 24};
@@ -43,14 +43,14 @@ std::string testo(std::size_t byte) {
   return t;
 }
 
-void premi(EditorDiRiga& editor, std::string_view sequenza, std::string& schermo) {
+void premi(EditorDiLinea& editor, std::string_view sequenza, std::string& schermo) {
   static_cast<void>(editor.premi(tasto::decodifica(sequenza), schermo));
   editor.aggiorna(schermo);
 }
 
 // Pastes `incollato` piece by piece, each shown before the next; the bytes
 // written are added to `scritti`.
-void incolla(EditorDiRiga& editor, std::string_view incollato, std::size_t& scritti) {
+void incolla(EditorDiLinea& editor, std::string_view incollato, std::size_t& scritti) {
   std::string schermo;
   for (std::size_t da = 0; da < incollato.size(); da += kPezzo) {
     editor.incolla(incollato.substr(da, kPezzo));
@@ -68,7 +68,7 @@ struct Misure {
 // A paste of `byte` bytes after `prima` (keys pressed on a line "z").
 Misure incollaDopo(std::size_t byte, const std::vector<std::string_view>& prima) {
   const std::string incollato = testo(byte);
-  EditorDiRiga editor;
+  EditorDiLinea editor;
   std::string schermo;
   editor.inizia("\tnome : ", kSchermo, schermo);
   premi(editor, "z", schermo);
@@ -86,7 +86,7 @@ Misure incollaDopo(std::size_t byte, const std::vector<std::string_view>& prima)
 Misure tastiSu(std::size_t byte, std::string_view dove) {
   constexpr int kTasti = 200;
   const std::string meta = testo(byte / 2);
-  EditorDiRiga editor;
+  EditorDiLinea editor;
   std::string schermo;
   editor.inizia("\tnome : ", kSchermo, schermo);
   std::size_t scritti = 0;

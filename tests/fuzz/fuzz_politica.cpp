@@ -32,9 +32,9 @@
 #include "copione.h"
 #include "e2e/schermo.h"
 #include "modello.h"
-#include "terminale/eventi_console.h"
 #include "terminale/politica.h"
-#include "terminale/tasto.h"
+#include "terminale/tastiera/eventi_console.h"
+#include "terminale/tastiera/tasto.h"
 #include "testo/larghezza.h"
 #include "testo/utf8.h"
 
@@ -397,7 +397,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* dati, std::size_t quan
         confronto.domanda();
         politica.scriviUscita((schermoNoto ? std::string(terminale::kSequenzaPulisci) : "") +
                               std::string(kPrompt));
-        const std::shared_ptr<const std::string> riga = politica.leggiRiga();
+        const std::shared_ptr<const std::string> riga = politica.leggiLinea();
         if (giudicabile) {
           bool ignota = false;
           const std::optional<std::string> attesa = righeAttese.per(domande, ignota);

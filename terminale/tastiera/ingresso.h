@@ -14,16 +14,17 @@
 // window resized, the program continued) never ends the wait for the rest
 // of a key or of a paste: only the key's or the paste's own deadline does.
 
-#ifndef PERSONALE_TERMINALE_INGRESSO_H_
-#define PERSONALE_TERMINALE_INGRESSO_H_
+#ifndef PERSONALE_TERMINALE_TASTIERA_INGRESSO_H_
+#define PERSONALE_TERMINALE_TASTIERA_INGRESSO_H_
 
 #include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
 
-#include "terminale/piattaforma.h"
-#include "terminale/tasto.h"
+#include "terminale/tastiera/arrivo.h"
+#include "terminale/tastiera/orologio.h"
+#include "terminale/tastiera/tasto.h"
 
 namespace terminale {
 
@@ -102,7 +103,7 @@ class Ingresso {
   // whether its end marker follows them.
   struct Incollabile {
     std::size_t quanti;
-    bool fine;
+    bool termine;
   };
   [[nodiscard]] Incollabile incollabile() const;
   std::optional<Pezzo> testoIncollato();
@@ -132,4 +133,4 @@ class Ingresso {
 
 }  // namespace terminale
 
-#endif  // PERSONALE_TERMINALE_INGRESSO_H_
+#endif  // PERSONALE_TERMINALE_TASTIERA_INGRESSO_H_

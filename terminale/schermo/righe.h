@@ -14,14 +14,14 @@
 // up to the furthest point laid out, so that a change costs only the rows
 // from the one it falls in, and a walk forward only the letters it passes.
 
-#ifndef PERSONALE_TERMINALE_RIGHE_H_
-#define PERSONALE_TERMINALE_RIGHE_H_
+#ifndef PERSONALE_TERMINALE_SCHERMO_RIGHE_H_
+#define PERSONALE_TERMINALE_SCHERMO_RIGHE_H_
 
 #include <cstddef>
 #include <string_view>
 #include <vector>
 
-#include "terminale/larghezze.h"
+#include "terminale/schermo/larghezze.h"
 #include "testo/larghezza.h"
 #include "testo/lettere.h"
 
@@ -53,7 +53,7 @@ class Righe {
 
   // Where testo[0, indice) ends, `indice` on a letter's boundary: its
   // column may equal the width, when the row is full.
-  [[nodiscard]] Punto fine(std::string_view testo, std::size_t indice) const;
+  [[nodiscard]] Punto dopo(std::string_view testo, std::size_t indice) const;
 
   // The cell the cursor stands in at byte `indice` (a letter's start, or
   // the end): where a letter put there would be drawn. Never past the last
@@ -116,4 +116,4 @@ class Righe {
 
 }  // namespace terminale
 
-#endif  // PERSONALE_TERMINALE_RIGHE_H_
+#endif  // PERSONALE_TERMINALE_SCHERMO_RIGHE_H_

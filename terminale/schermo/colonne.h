@@ -1,8 +1,8 @@
 // Where text leaves the cursor on a terminal: the row and column after a
 // run of text, wrapping at the right margin included.
 
-#ifndef PERSONALE_TERMINALE_COLONNE_H_
-#define PERSONALE_TERMINALE_COLONNE_H_
+#ifndef PERSONALE_TERMINALE_SCHERMO_COLONNE_H_
+#define PERSONALE_TERMINALE_SCHERMO_COLONNE_H_
 
 #include <cstddef>
 #include <string_view>
@@ -38,4 +38,4 @@ struct Posizione {
 
 }  // namespace terminale
 
-#endif  // PERSONALE_TERMINALE_COLONNE_H_
+#endif  // PERSONALE_TERMINALE_SCHERMO_COLONNE_H_

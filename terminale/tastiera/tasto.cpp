@@ -1,6 +1,6 @@
 // Key decoding for ECMA-48 escape sequences (CSI, SS3, Alt prefix) and UTF-8.
 
-#include "terminale/tasto.h"
+#include "terminale/tastiera/tasto.h"
 
 #include <algorithm>
 #include <array>
@@ -121,10 +121,10 @@ std::optional<Tasto> senzaParametri(bool csi, char finale) {
     return Tasto{Tipo::controllo, U'\r'};
   }
   if (finale == 'X') {
-    return Tasto{Tipo::carattere, U'='};
+    return Tasto{Tipo::stampabile, U'='};
   }
   if (finale >= 'j' && finale <= 'y') {
-    return Tasto{Tipo::carattere, static_cast<char32_t>(finale - 0x40)};
+    return Tasto{Tipo::stampabile, static_cast<char32_t>(finale - 0x40)};
   }
   return std::nullopt;
 }
@@ -187,13 +187,13 @@ Cornice::Esito Cornice::prendi(char c) {
       esito = inSequenza(b);
       break;
     case Stato::console:
-      esito = Esito::fine;
+      esito = Esito::ultimo;
       break;
     case Stato::stringa:
       if (b == kEsc) {
         stato = Stato::escInStringa;
       } else if (b == kBel || b == kCan || b == kSub) {
-        esito = Esito::fine;
+        esito = Esito::ultimo;
       }
       break;
     case Stato::escInStringa:
@@ -203,13 +203,13 @@ Cornice::Esito Cornice::prendi(char c) {
         avanzo_ = kSoloEsc;
         return Esito::prima;
       }
-      esito = Esito::fine;
+      esito = Esito::ultimo;
       break;
     case Stato::utf8:
       if (!utf8::continuazione(b)) {
         return Esito::prima;
       }
-      esito = --mancano == 0 ? Esito::fine : Esito::continua;
+      esito = --mancano == 0 ? Esito::ultimo : Esito::continua;
       break;
   }
   if (esito == Esito::prima) {
@@ -220,7 +220,7 @@ Cornice::Esito Cornice::prendi(char c) {
     // How far the sequence spells a paste's start marker.
     const std::size_t dentro = totale - inizioSequenza - 1;
     comeMarcatore = comeMarcatore && dentro < kInizioIncolla.size() && c == kInizioIncolla[dentro];
-    if (esito == Esito::fine && comeMarcatore && inizioSequenza > 0 &&
+    if (esito == Esito::ultimo && comeMarcatore && inizioSequenza > 0 &&
         dentro + 1 == kInizioIncolla.size()) {
       // Esc (or Esc Esc ...) then the marker: the marker is the paste's,
       // the key the Escs before it.
@@ -233,7 +233,7 @@ Cornice::Esito Cornice::prendi(char c) {
   const bool senzaLimite = stato == Stato::csi || stato == Stato::console ||
                            stato == Stato::stringa || stato == Stato::escInStringa;
   if (esito == Esito::continua && !senzaLimite && totale >= kLunghezzaMassima) {
-    esito = Esito::fine;
+    esito = Esito::ultimo;
   }
   return esito;
 }
@@ -249,7 +249,7 @@ Cornice::Esito Cornice::primoByte(unsigned char b) {
     stato = Stato::utf8;
     return Esito::continua;
   }
-  return Esito::fine;
+  return Esito::ultimo;
 }
 
 Cornice::Esito Cornice::dopoEsc(unsigned char b) {
@@ -287,7 +287,7 @@ Cornice::Esito Cornice::inSequenza(unsigned char b) {
   // intermediate, so that a sequence such as a mode report (ESC [ ? 1 ; 2 $
   // y) still ends at its own final byte.
   if ((b >= 0x40 && b <= 0x7e) || (csi && b == '$' && soloCifre && !primo)) {
-    return Esito::fine;
+    return Esito::ultimo;
   }
   if (b < 0x20 || b > 0x3f) {
     return Esito::prima;  // not part of a sequence: it begins the next key
@@ -315,7 +315,7 @@ std::size_t lunghezza(std::string_view letti) {
     switch (cornice.prendi(letti[i])) {
       case Cornice::Esito::continua:
         break;
-      case Cornice::Esito::fine:
+      case Cornice::Esito::ultimo:
         return i + 1 - cornice.avanzo().size();
       case Cornice::Esito::prima:
         return i - cornice.avanzo().size();
@@ -374,11 +374,11 @@ Tasto decodifica(std::string_view sequenza_) {
   return daCarattere(c);
 }
 
-char carattere(const Tasto& premuto) {
-  const bool unByte = (premuto.tipo == Tipo::carattere || premuto.tipo == Tipo::controllo) &&
+char scelta(const Tasto& premuto) {
+  const bool unByte = (premuto.tipo == Tipo::stampabile || premuto.tipo == Tipo::controllo) &&
                       premuto.carattere < 0x80;
   return unByte && !premuto.alt && !premuto.ctrl ? static_cast<char>(premuto.carattere)
-                                                 : kNessunCarattere;
+                                                 : kNessunaScelta;
 }
 
 Tasto daCarattere(char32_t c) {
@@ -386,7 +386,7 @@ Tasto daCarattere(char32_t c) {
     return Tasto{Tipo::controllo, c};
   }
   const bool surrogato = c >= 0xD800 && c <= 0xDFFF;
-  return utf8::stampabile(c) && !surrogato && c <= 0x10FFFF ? Tasto{Tipo::carattere, c} : Tasto{};
+  return utf8::stampabile(c) && !surrogato && c <= 0x10FFFF ? Tasto{Tipo::stampabile, c} : Tasto{};
 }
 
 }  // namespace tasto

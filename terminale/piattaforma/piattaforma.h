@@ -1,37 +1,22 @@
 // What each platform gives the terminal layer, mechanism only: one
-// description, built by terminale_posix.cpp for POSIX terminals, by
-// terminale_windows.cpp for the Windows console, and by the tests with a
+// description, built by posix.cpp for POSIX terminals, by windows.cpp for
+// the Windows console, and by the tests with a
 // keyboard and a clock of their own. What the keys and words mean, and what
 // the screen shows, is the policy's (politica.h). Private to the layer.
 
-#ifndef PERSONALE_TERMINALE_PIATTAFORMA_H_
-#define PERSONALE_TERMINALE_PIATTAFORMA_H_
+#ifndef PERSONALE_TERMINALE_PIATTAFORMA_PIATTAFORMA_H_
+#define PERSONALE_TERMINALE_PIATTAFORMA_PIATTAFORMA_H_
 
 #include <cstddef>
-#include <deque>
 #include <functional>
 #include <optional>
-#include <string>
 #include <string_view>
 
-#include "terminale/guasto.h"
-#include "terminale/tasto.h"
+#include "terminale/piattaforma/guasto.h"
+#include "terminale/tastiera/arrivo.h"
+#include "terminale/tastiera/orologio.h"
 
 namespace terminale {
-
-// What the keyboard sends: a terminal's bytes, to be cut into keys and
-// pastes, or a console's whole keys, which need no cutting.
-struct Arrivo {
-  std::string byte;
-  std::deque<tasto::Tasto> tasti;
-};
-
-// Why a read of the keyboard ended.
-enum class Lettura {
-  letto,      // bytes or keys were appended
-  scaduto,    // the time ran out first
-  svegliato,  // something happened to the terminal: prendi() tells what
-};
 
 // What happened to the terminal since the program last took it, as the
 // platform saw it. What to draw again is the policy's to decide.
@@ -106,4 +91,4 @@ namespace piattaforma {
 }  // namespace piattaforma
 }  // namespace terminale
 
-#endif  // PERSONALE_TERMINALE_PIATTAFORMA_H_
+#endif  // PERSONALE_TERMINALE_PIATTAFORMA_PIATTAFORMA_H_

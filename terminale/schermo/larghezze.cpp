@@ -1,6 +1,6 @@
 // The widths of letters as the terminal in use draws them.
 
-#include "terminale/larghezze.h"
+#include "terminale/schermo/larghezze.h"
 
 namespace terminale {
 

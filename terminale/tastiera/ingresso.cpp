@@ -1,6 +1,6 @@
 // Key presses and bracketed pastes from the keyboard's bytes.
 
-#include "terminale/ingresso.h"
+#include "terminale/tastiera/ingresso.h"
 
 #include <algorithm>
 #include <string_view>
@@ -13,7 +13,7 @@ namespace {
 
 constexpr char kEsc = '\x1b';
 constexpr std::string_view kInizioIncolla = "\x1b[200~";
-constexpr std::string_view kFineIncolla = "\x1b[201~";
+constexpr std::string_view kTermineIncolla = "\x1b[201~";
 
 }  // namespace
 
@@ -45,21 +45,21 @@ bool Ingresso::vuoto() const {
   }
   if (inIncolla) {
     const Incollabile pronto = incollabile();
-    return pronto.quanti == 0 && !pronto.fine;
+    return pronto.quanti == 0 && !pronto.termine;
   }
   return daDare().empty();
 }
 
 Ingresso::Incollabile Ingresso::incollabile() const {
   const std::string_view resto = daDare();
-  const std::size_t fine = resto.find(kFineIncolla);
-  if (fine != std::string_view::npos) {
-    return {fine, true};
+  const std::size_t termine = resto.find(kTermineIncolla);
+  if (termine != std::string_view::npos) {
+    return {termine, true};
   }
   // The end marker may be on its way: hold back what could begin it.
   std::size_t quanti = resto.size();
-  for (std::size_t k = kFineIncolla.size() - 1; k > 0; --k) {
-    if (resto.size() >= k && resto.substr(resto.size() - k) == kFineIncolla.substr(0, k)) {
+  for (std::size_t k = kTermineIncolla.size() - 1; k > 0; --k) {
+    if (resto.size() >= k && resto.substr(resto.size() - k) == kTermineIncolla.substr(0, k)) {
       quanti = resto.size() - k;
       break;
     }
@@ -72,8 +72,8 @@ Ingresso::Incollabile Ingresso::incollabile() const {
 std::optional<Ingresso::Pezzo> Ingresso::testoIncollato() {
   const Incollabile pronto = incollabile();
   Pezzo pezzo{true, std::string(daDare().substr(0, pronto.quanti)), {}, false};
-  if (pronto.fine) {
-    consuma(pronto.quanti + kFineIncolla.size());
+  if (pronto.termine) {
+    consuma(pronto.quanti + kTermineIncolla.size());
     inIncolla = false;
   } else {
     consuma(pronto.quanti);
@@ -139,7 +139,7 @@ std::optional<Ingresso::Pezzo> Ingresso::prossimo(Orologio::time_point entro, Sv
     if (pezzo.byte == kInizioIncolla && !pezzo.restoDiEsc) {
       inIncolla = true;
       incollatoUltimo = adesso();
-    } else if (pezzo.byte != kFineIncolla) {  // an end without a start: nothing pasted
+    } else if (pezzo.byte != kTermineIncolla) {  // an end without a start: nothing pasted
       return pezzo;
     }
   }

@@ -10,8 +10,8 @@
 // terminals that follow them send; the tests check every key the terminfo
 // database lists for them, which the program itself never reads.
 
-#ifndef PERSONALE_TERMINALE_TASTO_H_
-#define PERSONALE_TERMINALE_TASTO_H_
+#ifndef PERSONALE_TERMINALE_TASTIERA_TASTO_H_
+#define PERSONALE_TERMINALE_TASTIERA_TASTO_H_
 
 #include <array>
 #include <cstddef>
@@ -29,8 +29,8 @@ namespace tasto {
 inline constexpr std::size_t kLunghezzaMassima = 32;
 
 enum class Tipo : unsigned char {
-  carattere,  // a printable character
-  controllo,  // a C0 control or DEL: Enter (CR), Tab, Backspace, Esc, Ctrl + letter
+  stampabile,  // a printable character
+  controllo,   // a C0 control or DEL: Enter (CR), Tab, Backspace, Esc, Ctrl + letter
   su,
   giu,
   destra,
@@ -54,6 +54,10 @@ struct Tasto {
   bool ctrl = false;
   friend bool operator==(const Tasto&, const Tasto&) = default;
 };
+
+// Asks the terminal where its cursor stands: it answers ESC [ row ; col R,
+// a Risposta of Tipo::posizione.
+inline constexpr std::string_view kChiediPosizione = "\x1b[6n";
 
 // A terminal's report, sent when the program asks for one: where the
 // cursor is (ESC [ row ; column R, asked with ESC [ 6 n), or the state of a
@@ -91,11 +95,11 @@ class Cornice {
  public:
   enum class Esito : unsigned char {
     continua,  // the byte is the key's, and more are to come
-    fine,      // the byte is the key's last
+    ultimo,    // the byte is the key's last
     prima,     // the byte is not the key's: the key ended before it
   };
 
-  // The key's next byte (its first, for a new Cornice). After `fine` or
+  // The key's next byte (its first, for a new Cornice). After `ultimo` or
   // `prima` nothing more may be given.
   Esito prendi(char c);
 
@@ -172,10 +176,10 @@ class Cornice {
 [[nodiscard]] Tasto daCarattere(char32_t c);
 
 // The character a key gives at the menu: a one-byte character or control
-// without Alt; `kNessunCarattere` for every other key, never a choice.
-[[nodiscard]] char carattere(const Tasto& premuto);
+// without Alt; `kNessunaScelta` for every other key, never a choice.
+[[nodiscard]] char scelta(const Tasto& premuto);
 
-inline constexpr char kNessunCarattere = '\0';
+inline constexpr char kNessunaScelta = '\0';
 
 // What xterm sends for the keys that mean something, without modifiers:
 // spelled here once, for the tests as for anyone who needs the bytes.
@@ -190,4 +194,4 @@ inline constexpr std::string_view kF5 = "\x1b[15~";
 
 }  // namespace tasto
 
-#endif  // PERSONALE_TERMINALE_TASTO_H_
+#endif  // PERSONALE_TERMINALE_TASTIERA_TASTO_H_

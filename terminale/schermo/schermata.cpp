@@ -1,11 +1,11 @@
 // The record of the screen.
 
-#include "terminale/schermata.h"
+#include "terminale/schermo/schermata.h"
 
 #include <algorithm>
 #include <vector>
 
-#include "terminale/colonne.h"
+#include "terminale/schermo/colonne.h"
 #include "testo/utf8.h"
 
 namespace terminale {
@@ -42,16 +42,16 @@ void Schermata::limita(Misura misura) {
   const std::size_t tenute = 2 * std::max<std::size_t>(misura.righe, 1);
   std::string tenuto;
   std::size_t altezza = 0;
-  std::size_t fine = schermo.size();
+  std::size_t oltre = schermo.size();
   std::vector<std::string_view> linee;
-  while (fine > 0 && altezza < tenute) {
-    const std::size_t aCapo = schermo.rfind('\n', fine - 1);
+  while (oltre > 0 && altezza < tenute) {
+    const std::size_t aCapo = schermo.rfind('\n', oltre - 1);
     const std::size_t inizio = aCapo == std::string::npos ? 0 : aCapo + 1;
     const std::string_view linea =
-        coda(std::string_view(schermo).substr(inizio, fine - inizio), massimo);
+        coda(std::string_view(schermo).substr(inizio, oltre - inizio), massimo);
     linee.push_back(linea);
     altezza += posizioneDopo(linea, colonne).riga + 1;
-    fine = aCapo == std::string::npos ? 0 : aCapo;
+    oltre = aCapo == std::string::npos ? 0 : aCapo;
   }
   for (auto linea = linee.rbegin(); linea != linee.rend(); ++linea) {
     if (linea != linee.rbegin()) {

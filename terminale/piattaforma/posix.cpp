@@ -34,7 +34,7 @@
 #include <string_view>
 #include <utility>
 
-#include "terminale/piattaforma.h"
+#include "terminale/piattaforma/piattaforma.h"
 
 namespace terminale::piattaforma {
 namespace {

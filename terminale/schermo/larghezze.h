@@ -6,8 +6,8 @@
 // tables' widths; a letter of uncertain width is then given room for the
 // most a terminal may draw it in, so that a row never spills over.
 
-#ifndef PERSONALE_TERMINALE_LARGHEZZE_H_
-#define PERSONALE_TERMINALE_LARGHEZZE_H_
+#ifndef PERSONALE_TERMINALE_SCHERMO_LARGHEZZE_H_
+#define PERSONALE_TERMINALE_SCHERMO_LARGHEZZE_H_
 
 #include <cstddef>
 #include <optional>
@@ -19,9 +19,6 @@
 #include "testo/larghezza.h"
 
 namespace terminale {
-
-// Asks the terminal where its cursor stands: it answers ESC [ row ; col R.
-inline constexpr std::string_view kChiediPosizione = "\x1b[6n";
 
 class Larghezze {
  public:
@@ -76,4 +73,4 @@ class Larghezze {
 
 }  // namespace terminale
 
-#endif  // PERSONALE_TERMINALE_LARGHEZZE_H_
+#endif  // PERSONALE_TERMINALE_SCHERMO_LARGHEZZE_H_

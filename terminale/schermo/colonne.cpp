@@ -1,11 +1,11 @@
 // The column the output has reached on a terminal, wrapping at the right
 // margin included.
 
-#include "terminale/colonne.h"
+#include "terminale/schermo/colonne.h"
 
 #include <algorithm>
 
-#include "terminale/tasto.h"
+#include "terminale/tastiera/tasto.h"
 #include "testo/larghezza.h"
 #include "testo/utf8.h"
 

@@ -10,8 +10,8 @@
 #include <vector>
 
 #include "tasti_terminfo.h"
-#include "terminale/eventi_console.h"
-#include "terminale/tasto.h"
+#include "terminale/tastiera/eventi_console.h"
+#include "terminale/tastiera/tasto.h"
 
 namespace {
 
@@ -126,7 +126,7 @@ TEST(Tasto, OgniPressioneEUnTastoSolo) {
 TEST(Tasto, OgniTastoSiDecodificaUnaVolta) {
   using tasto::Tasto;
   using tasto::Tipo;
-  const auto car = [](char32_t c) { return Tasto{Tipo::carattere, c}; };
+  const auto car = [](char32_t c) { return Tasto{Tipo::stampabile, c}; };
   const auto ctl = [](char32_t c) { return Tasto{Tipo::controllo, c}; };
   const auto con = [](Tipo tipo, bool maiuscole, bool alt, bool ctrl) {
     return Tasto{tipo, 0, 0, maiuscole, alt, ctrl};
@@ -147,56 +147,54 @@ TEST(Tasto, OgniTastoSiDecodificaUnaVolta) {
       {"Invio", "\r", ctl(U'\r'), '\r'},
       {"Ctrl-A", "\x01", ctl(0x01), '\x01'},
       {"Backspace", "\x7f", ctl(0x7f), '\x7f'},
-      {"e accentata", "\xc3\xa8", car(U'\u00e8'), tasto::kNessunCarattere},
-      {"emoji", "\xf0\x9f\x98\x80", car(U'\U0001F600'), tasto::kNessunCarattere},
-      {"un controllo C1", "\xc2\x9b", Tasto{}, tasto::kNessunCarattere},
-      {"UTF-8 interrotto", "\xc3", Tasto{}, tasto::kNessunCarattere},
+      {"e accentata", "\xc3\xa8", car(U'\u00e8'), tasto::kNessunaScelta},
+      {"emoji", "\xf0\x9f\x98\x80", car(U'\U0001F600'), tasto::kNessunaScelta},
+      {"un controllo C1", "\xc2\x9b", Tasto{}, tasto::kNessunaScelta},
+      {"UTF-8 interrotto", "\xc3", Tasto{}, tasto::kNessunaScelta},
       {"Alt+1",
        "\x1b"
        "1",
-       alt(car(U'1')), tasto::kNessunCarattere},
-      {"Alt+freccia", "\x1b\x1b[A", con(Tipo::su, false, true, false), tasto::kNessunCarattere},
-      {"freccia su (CSI)", std::string(tasto::kSu), Tasto{Tipo::su}, tasto::kNessunCarattere},
-      {"freccia su (SS3)", "\x1bOA", Tasto{Tipo::su}, tasto::kNessunCarattere},
-      {"Home in ogni codifica", "\x1b[1~", Tasto{Tipo::inizio}, tasto::kNessunCarattere},
-      {"Home (VT220)", "\x1b[7~", Tasto{Tipo::inizio}, tasto::kNessunCarattere},
-      {"Fine (SS3)", "\x1bOF", Tasto{Tipo::fine}, tasto::kNessunCarattere},
-      {"Fine (VT220)", "\x1b[8~", Tasto{Tipo::fine}, tasto::kNessunCarattere},
-      {"Canc", std::string(tasto::kCancella), Tasto{Tipo::cancella}, tasto::kNessunCarattere},
-      {"F1 (SS3)", "\x1bOP", Tasto{Tipo::funzione, 0, 1}, tasto::kNessunCarattere},
-      {"F5", std::string(tasto::kF5), Tasto{Tipo::funzione, 0, 5}, tasto::kNessunCarattere},
-      {"F12", "\x1b[24~", Tasto{Tipo::funzione, 0, 12}, tasto::kNessunCarattere},
-      {"F1 della console Linux", "\x1b[[A", Tasto{Tipo::funzione, 0, 1}, tasto::kNessunCarattere},
-      {"Ctrl+destra", "\x1b[1;5C", con(Tipo::destra, false, false, true), tasto::kNessunCarattere},
-      {"Maiusc+F1", "\x1b[1;2P", Tasto{Tipo::funzione, 0, 1, true}, tasto::kNessunCarattere},
-      {"Canc di st", "\x1b[P", Tasto{Tipo::cancella}, tasto::kNessunCarattere},
+       alt(car(U'1')), tasto::kNessunaScelta},
+      {"Alt+freccia", "\x1b\x1b[A", con(Tipo::su, false, true, false), tasto::kNessunaScelta},
+      {"freccia su (CSI)", std::string(tasto::kSu), Tasto{Tipo::su}, tasto::kNessunaScelta},
+      {"freccia su (SS3)", "\x1bOA", Tasto{Tipo::su}, tasto::kNessunaScelta},
+      {"Home in ogni codifica", "\x1b[1~", Tasto{Tipo::inizio}, tasto::kNessunaScelta},
+      {"Home (VT220)", "\x1b[7~", Tasto{Tipo::inizio}, tasto::kNessunaScelta},
+      {"Fine (SS3)", "\x1bOF", Tasto{Tipo::fine}, tasto::kNessunaScelta},
+      {"Fine (VT220)", "\x1b[8~", Tasto{Tipo::fine}, tasto::kNessunaScelta},
+      {"Canc", std::string(tasto::kCancella), Tasto{Tipo::cancella}, tasto::kNessunaScelta},
+      {"F1 (SS3)", "\x1bOP", Tasto{Tipo::funzione, 0, 1}, tasto::kNessunaScelta},
+      {"F5", std::string(tasto::kF5), Tasto{Tipo::funzione, 0, 5}, tasto::kNessunaScelta},
+      {"F12", "\x1b[24~", Tasto{Tipo::funzione, 0, 12}, tasto::kNessunaScelta},
+      {"F1 della console Linux", "\x1b[[A", Tasto{Tipo::funzione, 0, 1}, tasto::kNessunaScelta},
+      {"Ctrl+destra", "\x1b[1;5C", con(Tipo::destra, false, false, true), tasto::kNessunaScelta},
+      {"Maiusc+F1", "\x1b[1;2P", Tasto{Tipo::funzione, 0, 1, true}, tasto::kNessunaScelta},
+      {"Canc di st", "\x1b[P", Tasto{Tipo::cancella}, tasto::kNessunaScelta},
       {"Maiusc+Canc (rxvt)", "\x1b[3$", con(Tipo::cancella, true, false, false),
-       tasto::kNessunCarattere},
-      {"Ctrl+Home (rxvt)", "\x1b[7^", con(Tipo::inizio, false, false, true),
-       tasto::kNessunCarattere},
+       tasto::kNessunaScelta},
+      {"Ctrl+Home (rxvt)", "\x1b[7^", con(Tipo::inizio, false, false, true), tasto::kNessunaScelta},
       {"Ctrl+Maiusc+F1 (Eterm)", "\x1b[11@", Tasto{Tipo::funzione, 0, 1, true, false, true},
-       tasto::kNessunCarattere},
-      {"Maiusc+su (rxvt)", "\x1b[a", con(Tipo::su, true, false, false), tasto::kNessunCarattere},
+       tasto::kNessunaScelta},
+      {"Maiusc+su (rxvt)", "\x1b[a", con(Tipo::su, true, false, false), tasto::kNessunaScelta},
       {"Ctrl+sinistra (rxvt)", "\x1bOd", con(Tipo::sinistra, false, false, true),
-       tasto::kNessunCarattere},
+       tasto::kNessunaScelta},
       // The keypad in application mode is what it is outside it.
       {"Invio del tastierino", "\x1bOM", ctl(U'\r'), '\r'},
       {"1 del tastierino", "\x1bOq", car(U'1'), '1'},
       {"* del tastierino", "\x1bOj", car(U'*'), '*'},
       {"= del tastierino", "\x1bOX", car(U'='), '='},
-      {"una sequenza sconosciuta", "\x1b[0~", Tasto{}, tasto::kNessunCarattere},
-      {"due punti e virgola di fila", "\x1b[3;;1~", Tasto{}, tasto::kNessunCarattere},
-      {"A larga, FF21", "\xef\xbc\xa1", car(U'\uff21'), tasto::kNessunCarattere},
-      {"il carattere di sostituzione, FFFD", "\xef\xbf\xbd", car(U'\ufffd'),
-       tasto::kNessunCarattere},
-      {"una sequenza interrotta", "\x1b[1", Tasto{}, tasto::kNessunCarattere},
+      {"una sequenza sconosciuta", "\x1b[0~", Tasto{}, tasto::kNessunaScelta},
+      {"due punti e virgola di fila", "\x1b[3;;1~", Tasto{}, tasto::kNessunaScelta},
+      {"A larga, FF21", "\xef\xbc\xa1", car(U'\uff21'), tasto::kNessunaScelta},
+      {"il carattere di sostituzione, FFFD", "\xef\xbf\xbd", car(U'\ufffd'), tasto::kNessunaScelta},
+      {"una sequenza interrotta", "\x1b[1", Tasto{}, tasto::kNessunaScelta},
   };
   for (const auto& caso : casi) {
     SCOPED_TRACE(caso.nome);
     const Tasto decodificato = tasto::decodifica(caso.byte);
     EXPECT_TRUE(decodificato == caso.tasto)
         << static_cast<int>(decodificato.tipo) << " " << static_cast<int>(decodificato.carattere);
-    EXPECT_EQ(tasto::carattere(decodificato), caso.scelta);
+    EXPECT_EQ(tasto::scelta(decodificato), caso.scelta);
   }
 }
 
@@ -250,7 +248,7 @@ TEST(Tasto, UnaRispostaEUnaSequenzaLunga) {
       ASSERT_EQ(esito, tasto::Cornice::Esito::continua) << "ended before its last byte";
       esito = cornice.prendi(b);
     }
-    EXPECT_EQ(esito, tasto::Cornice::Esito::fine);
+    EXPECT_EQ(esito, tasto::Cornice::Esito::ultimo);
     EXPECT_EQ(cornice.byte(), std::string_view(caso.byte).substr(0, tasto::kLunghezzaMassima));
     EXPECT_TRUE(cornice.tasto() == caso.tasto) << static_cast<int>(cornice.tasto().tipo);
     EXPECT_EQ(cornice.risposta(), caso.risposta);

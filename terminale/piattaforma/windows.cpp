@@ -29,10 +29,9 @@
 #include <utility>
 #include <vector>
 
-#include "terminale/eventi_console.h"
-#include "terminale/larghezze.h"
-#include "terminale/piattaforma.h"
-#include "terminale/tasto.h"
+#include "terminale/piattaforma/piattaforma.h"
+#include "terminale/tastiera/eventi_console.h"
+#include "terminale/tastiera/tasto.h"
 #include "testo/utf8.h"
 
 namespace terminale::piattaforma {
@@ -258,13 +257,13 @@ void scriviTerminale(std::string_view byte) {
   // A question of where the cursor stands is answered here, by the console
   // itself, once what comes before it is written: what the console made of
   // a letter is known at once, and no report comes through the keyboard.
-  for (std::size_t domanda = byte.find(kChiediPosizione); domanda != std::string_view::npos;
-       domanda = byte.find(kChiediPosizione)) {
+  for (std::size_t domanda = byte.find(tasto::kChiediPosizione); domanda != std::string_view::npos;
+       domanda = byte.find(tasto::kChiediPosizione)) {
     if (!scriviSullaConsole(schermo, byte.substr(0, domanda), console.restoEco)) {
       throw Guasto(Guasto::Cosa::terminale);
     }
     console.risposte += posizione();
-    byte.remove_prefix(domanda + kChiediPosizione.size());
+    byte.remove_prefix(domanda + tasto::kChiediPosizione.size());
   }
   if (!scriviSullaConsole(schermo, byte, console.restoEco)) {
     throw Guasto(Guasto::Cosa::terminale);

@@ -9,13 +9,13 @@
 
 #include "attesi.h"
 #include "e2e/schermo.h"
-#include "terminale/colonne.h"
-#include "terminale/editore.h"
-#include "terminale/tasto.h"
+#include "terminale/schermo/colonne.h"
+#include "terminale/schermo/editore.h"
+#include "terminale/tastiera/tasto.h"
 
 namespace {
 
-using terminale::EditorDiRiga;
+using terminale::EditorDiLinea;
 using terminale::Punto;
 
 const std::string kSinistra(tasto::kSinistra);
@@ -48,19 +48,19 @@ struct Caso {
 void verifica(const std::vector<Caso>& casi) {
   for (const auto& caso : casi) {
     SCOPED_TRACE(caso.nome);
-    EditorDiRiga editor(caso.ctrlZFineIngresso);
+    EditorDiLinea editor(caso.ctrlZFineIngresso);
     std::string inviato = caso.prompt;
     std::string schermo;
     editor.inizia(caso.prompt, {caso.colonne, caso.altezza}, schermo);
     std::vector<std::string> righe;
     for (const auto& sequenza : caso.tasti) {
-      const EditorDiRiga::Esito esito = editor.premi(tasto::decodifica(sequenza), schermo);
-      if (esito == EditorDiRiga::Esito::continua) {
+      const EditorDiLinea::Esito esito = editor.premi(tasto::decodifica(sequenza), schermo);
+      if (esito == EditorDiLinea::Esito::continua) {
         editor.aggiorna(schermo);  // each key shown before the next, as typed
         continue;
       }
-      righe.push_back(esito == EditorDiRiga::Esito::fine ? "<fine>" : *editor.prendiRiga());
-      if (esito == EditorDiRiga::Esito::rigaPoiFine) {
+      righe.push_back(esito == EditorDiLinea::Esito::chiuso ? "<fine>" : *editor.prendiLinea());
+      if (esito == EditorDiLinea::Esito::lineaPoiChiuso) {
         righe.emplace_back("<fine>");
       }
       schermo += caso.prompt;
@@ -610,7 +610,7 @@ TEST(Editore, UnaRigaPiuAltaDelloSchermo) {
   };
   for (const auto& caso : casi) {
     SCOPED_TRACE(caso.nome);
-    EditorDiRiga editor;
+    EditorDiLinea editor;
     Schermo terminale(caso.colonne, caso.righe);
     std::string schermo = "\tnome : ";
     editor.inizia("\tnome : ", {caso.colonne, caso.righe}, schermo);
@@ -622,7 +622,7 @@ TEST(Editore, UnaRigaPiuAltaDelloSchermo) {
         scorse = terminale.righeScorse();
       }
       ASSERT_EQ(editor.premi(tasto::decodifica(caso.tasti[k]), schermo),
-                EditorDiRiga::Esito::continua);
+                EditorDiLinea::Esito::continua);
       editor.aggiorna(schermo);
     }
     terminale.scrivi(comeSulTerminale(schermo));
@@ -659,7 +659,7 @@ TEST(Editore, UnSegnoSiScriveSubitoDopoLaSuaLettera) {
   };
   for (const auto& caso : casi) {
     SCOPED_TRACE(caso.nome);
-    EditorDiRiga editor;
+    EditorDiLinea editor;
     std::string schermo;
     editor.inizia("\tnome : ", {caso.colonne, 24}, schermo);
     for (const std::string& t : caso.tasti) {
@@ -673,7 +673,7 @@ TEST(Editore, UnSegnoSiScriveSubitoDopoLaSuaLettera) {
 }
 
 TEST(Editore, IlTestoIncollatoEntraComeLettere) {
-  EditorDiRiga editor;
+  EditorDiLinea editor;
   std::string schermo;
   editor.inizia("\tnome : ", {80, 24}, schermo);
   editor.incolla("Ann");
@@ -682,8 +682,8 @@ TEST(Editore, IlTestoIncollatoEntraComeLettere) {
   editor.premi(tasto::decodifica("\x01"), schermo);
   // A mark at the line's start has no letter to join.
   editor.incolla("\xcc\x81x");
-  ASSERT_EQ(editor.premi(tasto::decodifica("\r"), schermo), EditorDiRiga::Esito::riga);
-  EXPECT_EQ(*editor.prendiRiga(), "xAnna B[31m");
+  ASSERT_EQ(editor.premi(tasto::decodifica("\r"), schermo), EditorDiLinea::Esito::linea);
+  EXPECT_EQ(*editor.prendiLinea(), "xAnna B[31m");
 }
 
 // The row and column the output has reached, which the editor's first row
@@ -785,17 +785,17 @@ TEST(Righe, LeLettereComeLeDisegnaIlTerminale) {
     const terminale::Righe::Misure misure{0, caso.colonne, &larghezze};
     terminale::Righe intere;
     intere.imposta(misure);
-    EXPECT_EQ(intere.fine(caso.testo, caso.testo.size()), caso.fine);
+    EXPECT_EQ(intere.dopo(caso.testo, caso.testo.size()), caso.fine);
     // Character by character, each change told.
     terminale::Righe aPezzi;
     aPezzi.imposta(misure);
     std::string finora;
     for (const std::string& carattere : lettere(caso.testo)) {
-      static_cast<void>(aPezzi.fine(finora, finora.size()));
+      static_cast<void>(aPezzi.dopo(finora, finora.size()));
       aPezzi.cambiatoDa(finora.size());
       finora += carattere;
     }
-    EXPECT_EQ(aPezzi.fine(caso.testo, caso.testo.size()), caso.fine);
+    EXPECT_EQ(aPezzi.dopo(caso.testo, caso.testo.size()), caso.fine);
   }
 }
 

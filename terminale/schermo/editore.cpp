@@ -1,20 +1,20 @@
 // Line editing with the cursor movements of ECMA-48 (VT100) terminals; the
 // Windows console reads the same sequences.
 
-#include "terminale/editore.h"
+#include "terminale/schermo/editore.h"
 
 #include <algorithm>
 #include <array>
 #include <utility>
 
-#include "terminale/colonne.h"
+#include "terminale/schermo/colonne.h"
 #include "testo/larghezza.h"
 #include "testo/lettere.h"
 #include "testo/utf8.h"
 
 namespace terminale {
 
-using Azione = EditorDiRiga::Azione;
+using Azione = EditorDiLinea::Azione;
 
 namespace {
 
@@ -22,7 +22,7 @@ Azione azioneDi(const tasto::Tasto& premuto) {
   using tasto::Tipo;
   const bool modificato = premuto.alt || premuto.ctrl || premuto.maiuscole;
   switch (premuto.tipo) {
-    case Tipo::carattere:
+    case Tipo::stampabile:
       return premuto.alt || premuto.ctrl ? Azione::nessuna : Azione::inserisci;
     case Tipo::controllo:
       if (premuto.alt) {
@@ -105,10 +105,10 @@ std::size_t segniIniziali(std::string_view testo) {
 
 }  // namespace
 
-void EditorDiRiga::inizia(std::string_view prompt_, Misura misura_, std::string& schermo) {
+void EditorDiLinea::inizia(std::string_view prompt_, Misura misura_, std::string& schermo) {
   testo.clear();
   cursore = 0;
-  segnoFine = false;
+  segnoChiusura = false;
   voce = storia.size();
   nuova.clear();
   prompt = prompt_;
@@ -117,7 +117,7 @@ void EditorDiRiga::inizia(std::string_view prompt_, Misura misura_, std::string&
   partiDalPrompt(schermo);
 }
 
-void EditorDiRiga::disponi() {
+void EditorDiLinea::disponi() {
   const std::size_t colonne = std::max<std::size_t>(misura.colonne, 1);
   const Posizione dopoIlPrompt =
       posizioneDopo(prompt, colonne, &righePrompt, larghezze_.tabulazione);
@@ -133,7 +133,7 @@ void EditorDiRiga::disponi() {
   validoFino = 0;
 }
 
-void EditorDiRiga::partiDalPrompt(std::string& schermo) {
+void EditorDiLinea::partiDalPrompt(std::string& schermo) {
   const std::size_t altezza = std::max<std::size_t>(misura.righe, 1);
   const std::size_t linea = rigaDellaLinea();
   if (promptPieno) {
@@ -150,31 +150,31 @@ void EditorDiRiga::partiDalPrompt(std::string& schermo) {
   scrittoFino = kVuota;
 }
 
-void EditorDiRiga::finestraNuova() {
+void EditorDiLinea::finestraNuova() {
   finestra.assign(1, {cima, kVuota, kVuota});
   cursoreVisto = {0, 0};
   scrittoFino = kVuota;
   validoFino = 0;
 }
 
-std::size_t EditorDiRiga::cimaNuova() const {
+std::size_t EditorDiLinea::cimaNuova() const {
   const std::size_t altezza = std::max<std::size_t>(misura.righe, 1);
   const std::size_t riga = rigaDellaLinea() + righe.cella(testo, cursore).riga;
   return riga < altezza ? 0 : riga + 1 - altezza;
 }
 
-void EditorDiRiga::cambiatoDa(std::size_t da) {
+void EditorDiLinea::cambiatoDa(std::size_t da) {
   validoFino = std::min(validoFino, da);
   righe.cambiatoDa(da);
 }
 
-std::string_view EditorDiRiga::pezzoDelPrompt(std::size_t riga) const {
+std::string_view EditorDiLinea::pezzoDelPrompt(std::size_t riga) const {
   const std::size_t da = std::min(righePrompt[riga], prompt.size());
   const std::size_t a = riga + 1 < righePrompt.size() ? righePrompt[riga + 1] : prompt.size();
   return std::string_view(prompt).substr(da, std::max(a, da) - da);
 }
 
-EditorDiRiga::Mostrata EditorDiRiga::ora(std::size_t riga) const {
+EditorDiLinea::Mostrata EditorDiLinea::ora(std::size_t riga) const {
   const std::size_t linea = rigaDellaLinea();
   if (riga < linea) {
     return {riga, 0, 0};  // the question's alone
@@ -187,7 +187,7 @@ EditorDiRiga::Mostrata EditorDiRiga::ora(std::size_t riga) const {
   return {riga, da, a == Righe::kNessuna ? testo.size() : a};
 }
 
-void EditorDiRiga::aCapo() {
+void EditorDiLinea::aCapo() {
   const std::size_t altezza = std::max<std::size_t>(misura.righe, 1);
   cursoreVisto.colonna = 0;
   if (cursoreVisto.riga + 1 < finestra.size()) {
@@ -206,7 +206,7 @@ void EditorDiRiga::aCapo() {
   finestra.push_back({cima + finestra.size(), kVuota, kVuota});
 }
 
-void EditorDiRiga::vaiAllaRiga(std::size_t riga, std::string& schermo) {
+void EditorDiLinea::vaiAllaRiga(std::size_t riga, std::string& schermo) {
   if (cursoreVisto.colonna >= righe.colonne()) {
     // Off the margin, where the terminal waits to wrap.
     if (riga > cima + cursoreVisto.riga) {
@@ -235,7 +235,7 @@ void EditorDiRiga::vaiAllaRiga(std::size_t riga, std::string& schermo) {
   }
 }
 
-void EditorDiRiga::vai(Punto dove, std::string& schermo) {
+void EditorDiLinea::vai(Punto dove, std::string& schermo) {
   const std::size_t prima = schermo.size();
   vaiAllaRiga(dove.riga, schermo);
   if (dove.colonna == 0 && cursoreVisto.colonna != 0) {
@@ -251,7 +251,7 @@ void EditorDiRiga::vai(Punto dove, std::string& schermo) {
   }
 }
 
-bool EditorDiRiga::siContinua(const Mostrata& vecchia, const Mostrata& attuale) const {
+bool EditorDiLinea::siContinua(const Mostrata& vecchia, const Mostrata& attuale) const {
   if (vecchia.riga != attuale.riga || vecchia.da != attuale.da || vecchia.da == kVuota ||
       vecchia.a >= attuale.a || vecchia.a > validoFino) {
     return false;
@@ -267,22 +267,22 @@ bool EditorDiRiga::siContinua(const Mostrata& vecchia, const Mostrata& attuale) 
   return false;
 }
 
-void EditorDiRiga::continua(const Mostrata& attuale, std::size_t da, std::string& schermo) {
+void EditorDiLinea::continua(const Mostrata& attuale, std::size_t da, std::string& schermo) {
   // Where the cursor stands already, right after the letter written last,
   // it is not moved: finding the place again would cost the row (a letter
   // may grow by thousands of marks).
   const bool dopoLUltima = scrittoFino == da;
   if (!dopoLUltima) {
-    const Punto inizio = righe.fine(testo, da);
+    const Punto inizio = righe.dopo(testo, da);
     vai({rigaDellaLinea() + inizio.riga, inizio.colonna}, schermo);
   }
   scriviLettere(da, attuale.a, !dopoLUltima, schermo);
-  cursoreVisto.colonna = righe.fine(testo, attuale.a).colonna;
+  cursoreVisto.colonna = righe.dopo(testo, attuale.a).colonna;
   scrittoFino = attuale.a;
   finestra[attuale.riga - cima] = attuale;
 }
 
-void EditorDiRiga::riscrivi(const Mostrata& attuale, std::string& schermo) {
+void EditorDiLinea::riscrivi(const Mostrata& attuale, std::string& schermo) {
   const std::size_t linea = rigaDellaLinea();
   Mostrata& vecchia = finestra[attuale.riga - cima];
   const bool vuota = vecchia.riga == attuale.riga && vecchia.da == kVuota;
@@ -305,7 +305,7 @@ void EditorDiRiga::riscrivi(const Mostrata& attuale, std::string& schermo) {
   const bool conLettere = attuale.da != kVuota && attuale.a > attuale.da;
   if (conLettere) {
     scriviLettere(attuale.da, attuale.a, true, schermo);
-    cursoreVisto.colonna = righe.fine(testo, attuale.a).colonna;
+    cursoreVisto.colonna = righe.dopo(testo, attuale.a).colonna;
   }
   // Cleared past its last letter, of what an older line left there; a
   // full row is not, as the cursor waits at the margin.
@@ -316,8 +316,8 @@ void EditorDiRiga::riscrivi(const Mostrata& attuale, std::string& schermo) {
   vecchia = attuale;
 }
 
-void EditorDiRiga::scriviLettere(std::size_t da, std::size_t a, bool daLettera,
-                                 std::string& schermo) {
+void EditorDiLinea::scriviLettere(std::size_t da, std::size_t a, bool daLettera,
+                                  std::string& schermo) {
   if (!larghezze_.misurabili || larghezze_.grafemi) {
     schermo.append(testo, da, a - da);
     return;
@@ -341,27 +341,27 @@ void EditorDiRiga::scriviLettere(std::size_t da, std::size_t a, bool daLettera,
         continue;
       }
     }
-    const std::size_t fine = std::min(a, unicode::fineLettera(testo, i));
-    if (fine - i > 1 || static_cast<unsigned char>(testo[i]) >= 0x80) {
-      const std::string_view lettera = std::string_view(testo).substr(i, fine - i);
+    const std::size_t oltre = std::min(a, unicode::fineLettera(testo, i));
+    if (oltre - i > 1 || static_cast<unsigned char>(testo[i]) >= 0x80) {
+      const std::string_view lettera = std::string_view(testo).substr(i, oltre - i);
       if (lettera.size() <= Larghezze::kLetteraPiuLunga &&
           larghezze_.daMisurare(unicode::ColonneLettera::di(lettera), lettera)) {
         // Where the cursor stands before it and after it: its columns.
         schermo.append(testo, scritto, i - scritto);
-        schermo += kChiediPosizione;
+        schermo += tasto::kChiediPosizione;
         schermo += lettera;
-        schermo += kChiediPosizione;
-        scritto = fine;
+        schermo += tasto::kChiediPosizione;
+        scritto = oltre;
         larghezze_.chiesta(lettera);
         domande.emplace_back(lettera);
       }
     }
-    i = fine;
+    i = oltre;
   }
   schermo.append(testo, scritto, a - scritto);
 }
 
-bool EditorDiRiga::estendeDaMisurare(std::size_t da) const {
+bool EditorDiLinea::estendeDaMisurare(std::size_t da) const {
   if (!larghezze_.misurabili || larghezze_.grafemi || da == 0 || da >= testo.size()) {
     return false;
   }
@@ -370,23 +370,23 @@ bool EditorDiRiga::estendeDaMisurare(std::size_t da) const {
   if (inizio == unicode::kNessuno) {
     return false;
   }
-  const std::size_t fine = unicode::fineLettera(testo, inizio);
-  if (fine <= da) {
+  const std::size_t oltre = unicode::fineLettera(testo, inizio);
+  if (oltre <= da) {
     return false;
   }
-  const std::string_view lettera = std::string_view(testo).substr(inizio, fine - inizio);
+  const std::string_view lettera = std::string_view(testo).substr(inizio, oltre - inizio);
   return lettera.size() <= Larghezze::kLetteraPiuLunga &&
          larghezze_.daMisurare(unicode::ColonneLettera::di(lettera), lettera);
 }
 
-void EditorDiRiga::annullaDomande() {
+void EditorDiLinea::annullaDomande() {
   for (const std::string& lettera : domande) {
     larghezze_.annullata(lettera);
   }
   domande.clear();
 }
 
-bool EditorDiRiga::seguiIlCursore(std::size_t rigaCursore) {
+bool EditorDiLinea::seguiIlCursore(std::size_t rigaCursore) {
   const std::size_t altezza = std::max<std::size_t>(misura.righe, 1);
   const std::size_t linea = rigaDellaLinea();
   bool scorre = false;
@@ -414,7 +414,7 @@ bool EditorDiRiga::seguiIlCursore(std::size_t rigaCursore) {
   return scorre;
 }
 
-bool EditorDiRiga::aggiornaRiga(std::size_t riga, std::string& schermo) {
+bool EditorDiLinea::aggiornaRiga(std::size_t riga, std::string& schermo) {
   const Mostrata attuale = ora(riga);
   if (riga >= cima + finestra.size()) {
     if (attuale.da == kVuota) {
@@ -444,7 +444,7 @@ bool EditorDiRiga::aggiornaRiga(std::size_t riga, std::string& schermo) {
   return true;
 }
 
-void EditorDiRiga::aggiorna(std::string& schermo) {
+void EditorDiLinea::aggiorna(std::string& schermo) {
   const std::size_t altezza = std::max<std::size_t>(misura.righe, 1);
   const Punto cella = righe.cella(testo, cursore);
   const std::size_t rigaCursore = rigaDellaLinea() + cella.riga;
@@ -456,30 +456,30 @@ void EditorDiRiga::aggiorna(std::string& schermo) {
   const bool scorre = seguiIlCursore(rigaCursore);
   // Its rows: those it has, and as many more as the line fills, up to the
   // screen's height; or, scrolling, down to the cursor's.
-  std::size_t fine = scorre ? rigaCursore + 1 : cima + finestra.size();
-  while (!scorre && fine < cima + altezza && (fine <= rigaCursore || ora(fine).da != kVuota)) {
-    ++fine;
+  std::size_t oltre = scorre ? rigaCursore + 1 : cima + finestra.size();
+  while (!scorre && oltre < cima + altezza && (oltre <= rigaCursore || ora(oltre).da != kVuota)) {
+    ++oltre;
   }
-  for (std::size_t riga = cima; riga < fine && aggiornaRiga(riga, schermo); ++riga) {
+  for (std::size_t riga = cima; riga < oltre && aggiornaRiga(riga, schermo); ++riga) {
   }
   rimpiazzata = false;
   validoFino = testo.size();
   vai({rigaCursore, cella.colonna}, schermo);
 }
 
-std::size_t EditorDiRiga::precedente(std::size_t i) const {
+std::size_t EditorDiLinea::precedente(std::size_t i) const {
   return i == 0 ? 0 : unicode::inizioLettera(testo, i);
 }
 
-std::size_t EditorDiRiga::seguente(std::size_t i) const {
+std::size_t EditorDiLinea::seguente(std::size_t i) const {
   return i < testo.size() ? unicode::fineLettera(testo, i) : i;
 }
 
-void EditorDiRiga::inserisci(std::string_view byte) {
+void EditorDiLinea::inserisci(std::string_view byte) {
   if (cursore == 0) {
     byte.remove_prefix(segniIniziali(byte));
   }
-  if (segnoFine || byte.empty()) {
+  if (segnoChiusura || byte.empty()) {
     return;
   }
   cambiatoDa(cursore);
@@ -491,7 +491,7 @@ void EditorDiRiga::inserisci(std::string_view byte) {
   cursore += byte.size();
 }
 
-void EditorDiRiga::cancellaTra(std::size_t da, std::size_t a) {
+void EditorDiLinea::cancellaTra(std::size_t da, std::size_t a) {
   if (da >= a) {
     return;
   }
@@ -503,7 +503,7 @@ void EditorDiRiga::cancellaTra(std::size_t da, std::size_t a) {
   cursore = da;
 }
 
-void EditorDiRiga::mostraVoce(std::size_t indice) {
+void EditorDiLinea::mostraVoce(std::size_t indice) {
   if (voce == storia.size()) {
     nuova = testo;
   }
@@ -514,21 +514,21 @@ void EditorDiRiga::mostraVoce(std::size_t indice) {
   cursore = testo.size();
 }
 
-EditorDiRiga::Esito EditorDiRiga::finisci(std::string& schermo) {
+EditorDiLinea::Esito EditorDiLinea::finisci(std::string& schermo) {
   cursore = testo.size();
   aggiorna(schermo);
   // A line that filled its last row took the cursor to a new one already,
   // and so did a question that filled its own, when nothing follows it.
-  const Punto fine = righe.fine(testo, testo.size());
-  if (fine.colonna < righe.colonne() && !(testo.empty() && promptPieno)) {
+  const Punto ultimo = righe.dopo(testo, testo.size());
+  if (ultimo.colonna < righe.colonne() && !(testo.empty() && promptPieno)) {
     schermo += "\n";
   }
-  return segnoFine ? Esito::rigaPoiFine : Esito::riga;
+  return segnoChiusura ? Esito::lineaPoiChiuso : Esito::linea;
 }
 
-std::shared_ptr<const std::string> EditorDiRiga::prendiRiga() {
-  if (segnoFine) {
-    testo.resize(testo.size() - kSegnoFine.size());
+std::shared_ptr<const std::string> EditorDiLinea::prendiLinea() {
+  if (segnoChiusura) {
+    testo.resize(testo.size() - kSegnoChiusura.size());
   }
   auto riga = std::make_shared<const std::string>(std::move(testo));
   if (riga->find_first_not_of(' ') != std::string::npos &&
@@ -537,27 +537,27 @@ std::shared_ptr<const std::string> EditorDiRiga::prendiRiga() {
   }
   testo.clear();
   cursore = 0;
-  segnoFine = false;
+  segnoChiusura = false;
   cambiatoDa(0);
   return riga;
 }
 
-EditorDiRiga::Esito EditorDiRiga::premi(const tasto::Tasto& premuto, std::string& schermo) {
+EditorDiLinea::Esito EditorDiLinea::premi(const tasto::Tasto& premuto, std::string& schermo) {
   const Azione azione = azioneDi(premuto);
   if (azione == Azione::invio) {
     return finisci(schermo);
   }
-  if (segnoFine) {
+  if (segnoChiusura) {
     // After Ctrl-Z only Enter, or Backspace to take it back, do anything.
     if (azione == Azione::indietro) {
-      segnoFine = false;
-      cancellaTra(testo.size() - kSegnoFine.size(), testo.size());
+      segnoChiusura = false;
+      cancellaTra(testo.size() - kSegnoChiusura.size(), testo.size());
     }
     return Esito::continua;
   }
   if (azione == Azione::ctrlD && testo.empty()) {
     aggiorna(schermo);  // what the keys before it did is shown
-    return Esito::fine;
+    return Esito::chiuso;
   }
   if (azione == Azione::inserisci) {
     // Tab is a space.
@@ -568,7 +568,7 @@ EditorDiRiga::Esito EditorDiRiga::premi(const tasto::Tasto& premuto, std::string
   return Esito::continua;
 }
 
-void EditorDiRiga::modifica(Azione azione) {
+void EditorDiLinea::modifica(Azione azione) {
   switch (azione) {
     case Azione::indietro:
       cancellaTra(precedente(cursore), cursore);
@@ -598,9 +598,9 @@ void EditorDiRiga::modifica(Azione azione) {
       break;
     case Azione::ctrlZ:
       if (ctrlZFineIngresso) {
-        segnoFine = true;
+        segnoChiusura = true;
         cambiatoDa(testo.size());
-        testo += kSegnoFine;
+        testo += kSegnoChiusura;
         cursore = testo.size();
       }
       break;
@@ -621,7 +621,7 @@ void EditorDiRiga::modifica(Azione azione) {
   }
 }
 
-std::size_t EditorDiRiga::inizioParola() const {
+std::size_t EditorDiLinea::inizioParola() const {
   std::size_t da = cursore;
   while (da > 0 && testo[da - 1] == ' ') {
     --da;
@@ -632,7 +632,7 @@ std::size_t EditorDiRiga::inizioParola() const {
   return da;
 }
 
-void EditorDiRiga::incolla(std::string_view incollato) {
+void EditorDiLinea::incolla(std::string_view incollato) {
   std::string pulito;
   for (std::size_t i = 0; i < incollato.size();) {
     char32_t c = 0;
@@ -651,7 +651,7 @@ void EditorDiRiga::incolla(std::string_view incollato) {
   inserisci(pulito);
 }
 
-bool EditorDiRiga::prepara(Misura nuovaMisura) {
+bool EditorDiLinea::prepara(Misura nuovaMisura) {
   if (nuovaMisura != misura || !disposto) {
     misura = nuovaMisura;
     disponi();
@@ -660,7 +660,7 @@ bool EditorDiRiga::prepara(Misura nuovaMisura) {
   return cima == 0;
 }
 
-void EditorDiRiga::ridisegna(Misura nuovaMisura, Da da, std::string& schermo) {
+void EditorDiLinea::ridisegna(Misura nuovaMisura, Da da, std::string& schermo) {
   const std::size_t salita = cursoreVisto.riga;
   static_cast<void>(prepara(nuovaMisura));
   switch (da) {

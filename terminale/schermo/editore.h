@@ -14,8 +14,8 @@
 // caller writes in one go. Only printable characters ever enter the line,
 // so what is stored is what is shown.
 
-#ifndef PERSONALE_TERMINALE_EDITORE_H_
-#define PERSONALE_TERMINALE_EDITORE_H_
+#ifndef PERSONALE_TERMINALE_SCHERMO_EDITORE_H_
+#define PERSONALE_TERMINALE_SCHERMO_EDITORE_H_
 
 #include <cstddef>
 #include <deque>
@@ -25,24 +25,24 @@
 #include <utility>
 #include <vector>
 
-#include "terminale/colonne.h"
-#include "terminale/larghezze.h"
-#include "terminale/righe.h"
-#include "terminale/tasto.h"
+#include "terminale/schermo/colonne.h"
+#include "terminale/schermo/larghezze.h"
+#include "terminale/schermo/righe.h"
+#include "terminale/tastiera/tasto.h"
 
 namespace terminale {
 
-class EditorDiRiga {
+class EditorDiLinea {
  public:
   // `ctrlZFineIngresso`: Ctrl-Z then Enter ends input, as on the Windows
   // console; elsewhere Ctrl-Z is a key like any other that does nothing.
-  explicit EditorDiRiga(bool ctrlZFineIngresso_ = false) : ctrlZFineIngresso(ctrlZFineIngresso_) {}
+  explicit EditorDiLinea(bool ctrlZFineIngresso_ = false) : ctrlZFineIngresso(ctrlZFineIngresso_) {}
 
   enum class Esito {
-    continua,     // the line goes on
-    riga,         // the line is finished: prendiRiga() gives it
-    rigaPoiFine,  // the line is finished and standard input ends after it
-    fine,         // standard input ends here, with no line
+    continua,        // the line goes on
+    linea,           // the line is finished: prendiLinea() gives it
+    lineaPoiChiuso,  // the line is finished and standard input is closed after it
+    chiuso,          // standard input is closed here, with no line
   };
 
   // Starts a new, empty line after `prompt`, what the terminal shows of
@@ -115,7 +115,7 @@ class EditorDiRiga {
   // Hands the finished line over, without its line end; the editor keeps
   // it in its history too, without a copy (a pasted line may be megabytes
   // long).
-  [[nodiscard]] std::shared_ptr<const std::string> prendiRiga();
+  [[nodiscard]] std::shared_ptr<const std::string> prendiLinea();
 
   // What a key does.
   enum class Azione {
@@ -138,7 +138,7 @@ class EditorDiRiga {
   };
 
   // What Ctrl-Z shows after the line, as the Windows console does.
-  static constexpr std::string_view kSegnoFine = "^Z";
+  static constexpr std::string_view kSegnoChiusura = "^Z";
 
  private:
   // A row of the window as drawn: the question's row `riga` (0 is its
@@ -211,7 +211,7 @@ class EditorDiRiga {
   std::string testo;
   std::size_t cursore = 0;
   bool ctrlZFineIngresso;
-  bool segnoFine = false;
+  bool segnoChiusura = false;
   // Where each of the question's rows starts in the prompt, up to the row
   // the line starts on (past the prompt's end when the prompt filled its
   // row), and where on that row the line starts.
@@ -249,4 +249,4 @@ class EditorDiRiga {
 
 }  // namespace terminale
 
-#endif  // PERSONALE_TERMINALE_EDITORE_H_
+#endif  // PERSONALE_TERMINALE_SCHERMO_EDITORE_H_

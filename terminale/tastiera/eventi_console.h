@@ -8,12 +8,12 @@
 // digits. The halves are joined however they come; a half whose partner
 // never comes is dropped, never given as a key.
 
-#ifndef PERSONALE_TERMINALE_EVENTI_CONSOLE_H_
-#define PERSONALE_TERMINALE_EVENTI_CONSOLE_H_
+#ifndef PERSONALE_TERMINALE_TASTIERA_EVENTI_CONSOLE_H_
+#define PERSONALE_TERMINALE_TASTIERA_EVENTI_CONSOLE_H_
 
 #include <deque>
 
-#include "terminale/tasto.h"
+#include "terminale/tastiera/tasto.h"
 
 namespace tasto {
 
@@ -44,11 +44,11 @@ class EventiConsole {
 
  private:
   // A unit that types a character: a half waits for its partner.
-  void carattere(char16_t unita, const EventoConsole& evento, std::deque<Tasto>& tasti);
+  void daUnita(char16_t unita, const EventoConsole& evento, std::deque<Tasto>& tasti);
 
   char16_t altoInSospeso = 0;  // a high half whose low half is still to come
 };
 
 }  // namespace tasto
 
-#endif  // PERSONALE_TERMINALE_EVENTI_CONSOLE_H_
+#endif  // PERSONALE_TERMINALE_TASTIERA_EVENTI_CONSOLE_H_

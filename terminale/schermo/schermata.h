@@ -9,15 +9,15 @@
 // what that many rows can show. So the record costs a screenful or two,
 // however much was shown since the clearing.
 
-#ifndef PERSONALE_TERMINALE_SCHERMATA_H_
-#define PERSONALE_TERMINALE_SCHERMATA_H_
+#ifndef PERSONALE_TERMINALE_SCHERMO_SCHERMATA_H_
+#define PERSONALE_TERMINALE_SCHERMO_SCHERMATA_H_
 
 #include <cstddef>
 #include <initializer_list>
 #include <string>
 #include <string_view>
 
-#include "terminale/colonne.h"
+#include "terminale/schermo/colonne.h"
 
 namespace terminale {
 
@@ -60,4 +60,4 @@ class Schermata {
 
 }  // namespace terminale
 
-#endif  // PERSONALE_TERMINALE_SCHERMATA_H_
+#endif  // PERSONALE_TERMINALE_SCHERMO_SCHERMATA_H_

@@ -1,6 +1,6 @@
 // Console key events as key values.
 
-#include "terminale/eventi_console.h"
+#include "terminale/tastiera/eventi_console.h"
 
 #include <algorithm>
 #include <array>
@@ -42,8 +42,7 @@ void ripeti(const Tasto& tasto, unsigned volte, std::deque<Tasto>& tasti) {
 
 }  // namespace
 
-void EventiConsole::carattere(char16_t unita, const EventoConsole& evento,
-                              std::deque<Tasto>& tasti) {
+void EventiConsole::daUnita(char16_t unita, const EventoConsole& evento, std::deque<Tasto>& tasti) {
   char32_t codice = unita;
   if (alto(unita)) {
     altoInSospeso = unita;  // an earlier half still alone is dropped
@@ -58,7 +57,7 @@ void EventiConsole::carattere(char16_t unita, const EventoConsole& evento,
   }
   altoInSospeso = 0;
   Tasto tasto = daCarattere(codice);
-  if (evento.premuto && evento.ctrl && !evento.alt && tasto.tipo == Tipo::carattere) {
+  if (evento.premuto && evento.ctrl && !evento.alt && tasto.tipo == Tipo::stampabile) {
     // Ctrl with a key that types a character (Ctrl+Space gives a space):
     // a terminal sends NUL, which does nothing.
     tasto = daCarattere(0);
@@ -67,7 +66,7 @@ void EventiConsole::carattere(char16_t unita, const EventoConsole& evento,
   // letter gives that letter's control, which is Alt + it as a terminal
   // sends it (Esc then the control). A character made on Alt's release is
   // no Alt + key.
-  const bool altGr = evento.ctrl && tasto.tipo == Tipo::carattere;
+  const bool altGr = evento.ctrl && tasto.tipo == Tipo::stampabile;
   tasto.alt = evento.premuto && evento.alt && !altGr && tasto.tipo != Tipo::altro;
   ripeti(tasto, evento.premuto ? evento.ripetizioni : 1, tasti);
 }
@@ -76,7 +75,7 @@ void EventiConsole::traduci(const EventoConsole& evento, std::deque<Tasto>& tast
   if (!evento.premuto) {
     // Alt released after keypad digits: the character they made.
     if (evento.tastoVirtuale == kAlt && evento.unita != 0) {
-      carattere(evento.unita, evento, tasti);
+      daUnita(evento.unita, evento, tasti);
     }
     return;
   }
@@ -85,7 +84,7 @@ void EventiConsole::traduci(const EventoConsole& evento, std::deque<Tasto>& tast
     return;
   }
   if (evento.unita != 0) {
-    carattere(evento.unita, evento, tasti);
+    daUnita(evento.unita, evento, tasti);
     return;
   }
   if (evento.alt && evento.tastoVirtuale >= kTastierino0 && evento.tastoVirtuale <= kTastierino9) {

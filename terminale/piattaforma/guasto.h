@@ -1,18 +1,12 @@
 // What the terminal layer shares with the program beside its functions: the
-// failure it throws and the clock its deadlines are on.
+// failure it throws when the console fails under it.
 
-#ifndef PERSONALE_TERMINALE_GUASTO_H_
-#define PERSONALE_TERMINALE_GUASTO_H_
+#ifndef PERSONALE_TERMINALE_PIATTAFORMA_GUASTO_H_
+#define PERSONALE_TERMINALE_PIATTAFORMA_GUASTO_H_
 
-#include <chrono>
 #include <stdexcept>
 
 namespace terminale {
-
-// The one clock of the layer: deadlines and quiet times.
-using Orologio = std::chrono::steady_clock;
-// A wait without a deadline.
-inline constexpr Orologio::time_point kSenzaLimite = Orologio::time_point::max();
 
 // The console failed under the program. It says what failed; it travels up
 // to main, which has the layer put the terminal back and say so, and ends
@@ -30,4 +24,4 @@ class Guasto : public std::runtime_error {
 
 }  // namespace terminale
 
-#endif  // PERSONALE_TERMINALE_GUASTO_H_
+#endif  // PERSONALE_TERMINALE_PIATTAFORMA_GUASTO_H_

@@ -1,6 +1,6 @@
 // The rows of a question's line.
 
-#include "terminale/righe.h"
+#include "terminale/schermo/righe.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -189,7 +189,7 @@ void Righe::avanza(std::string_view testo, std::size_t fino, std::size_t riga) c
   cammina(testo, noto, fino, riga, &inizi);
 }
 
-Punto Righe::fine(std::string_view testo, std::size_t indice) const {
+Punto Righe::dopo(std::string_view testo, std::size_t indice) const {
   if (indice >= noto.fino) {
     avanza(testo, indice, kNessuna);
     return noto.punto;
@@ -207,7 +207,7 @@ Punto Righe::fine(std::string_view testo, std::size_t indice) const {
 }
 
 Punto Righe::cella(std::string_view testo, std::size_t indice) const {
-  const Punto p = fine(testo, indice);
+  const Punto p = dopo(testo, indice);
   // The room the letter at `indice` needs: its first character's, or the
   // whole letter's where it is one block. Its characters past the first
   // few change nothing of it.
