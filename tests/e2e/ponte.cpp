@@ -187,7 +187,7 @@ class Ponte {
       if (master < 0) {
         attese.pop_back();
       }
-      if (poll(attese.data(), attese.size(), -1) < 0) {
+      if (poll(attese.data(), static_cast<nfds_t>(attese.size()), -1) < 0) {
         if (errno == EINTR) {
           continue;
         }

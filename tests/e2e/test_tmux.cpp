@@ -60,7 +60,7 @@ TEST(Tmux, DopoUnaRispostaLunghissimaLaFinestraRidimensionataSiRidisegnaIntera) 
   }));
   t.digita(lettere);
   ASSERT_TRUE(t.attendi("the letters", [&] { return ultima() == lettere.substr(45); }));
-  for (const std::size_t colonne : {30, 60}) {
+  for (const std::size_t colonne : {std::size_t{30}, std::size_t{60}}) {
     SCOPED_TRACE(colonne);
     const std::size_t prima = pulizie(t.scritto());
     t.ridimensiona(colonne, 20);
