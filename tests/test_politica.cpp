@@ -1048,4 +1048,40 @@ TEST(Politica, IlTerminaleDiceComeDisegna) {
   });
 }
 
+#ifdef PERSONALE_VTERM
+// A terminal that answers the program's questions: libvterm, which draws
+// an Arabic prefix sign in no column where the program's table, as xterm
+// and tmux, gives it one. Asked, as the letter is drawn, how wide it drew
+// it, its answer lays the line out as it draws it: after keys typed before
+// the letter's end, the cursor stands where the same terminal leaves it
+// after the answer's letters up to there.
+TEST(Politica, UnTerminaleCheRispondeHaLaRigaComeLaDisegna) {
+  const std::string prefisso = "\xd8\x80";
+  Schermo schermo(80, 24);
+  Copione copione(
+      {byte("a" + prefisso + "12"), quiete(100), byte("\x1b[D"), quiete(100), byte("X")});
+  terminale::Piattaforma piattaforma = piattaformaDi(
+      copione, [&schermo](std::string_view testo) { schermo.scrivi(comeSulTerminale(testo)); },
+      [] { return std::size_t{80}; }, [] { return std::size_t{24}; });
+  piattaforma.domande = terminale::Domande::tutte;
+  // What the terminal answers comes first, as soon as it has answered.
+  piattaforma.leggiTastiera = [&schermo, &copione](terminale::Arrivo& arrivo,
+                                                   terminale::Orologio::time_point entro) {
+    if (const std::string risposte = schermo.risposte(); !risposte.empty()) {
+      arrivo.byte += risposte;
+      return terminale::Lettura::letto;
+    }
+    return copione.leggi(arrivo, entro);
+  };
+  Politica politica(std::move(piattaforma), {});
+  politica.scriviUscita(std::string(terminale::kSequenzaPulisci) + kPrompt);
+  EXPECT_THROW(static_cast<void>(politica.leggiLinea()), Guasto);  // the keys have run out
+  Schermo semplice(80, 24);
+  semplice.scrivi(comeSulTerminale(kPrompt + "a" + prefisso + "1X"));
+  EXPECT_EQ(schermo.colonnaDelCursore(), semplice.colonnaDelCursore());
+  semplice.scrivi("2");
+  EXPECT_EQ(schermo.testo(), semplice.testo());
+}
+#endif
+
 }  // namespace

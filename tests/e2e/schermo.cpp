@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <utility>
 
 #include "attesi.h"
 
@@ -19,6 +20,11 @@
 #ifdef PERSONALE_VTERM
 namespace {
 
+// What the terminal sends back to the program (its answers) is kept.
+void risponde(const char* byte, std::size_t n, void* risposte) {
+  static_cast<std::string*>(risposte)->append(byte, n);
+}
+
 // A row that leaves the screen at its top is counted.
 int rigaScorsa(int /*colonne*/, const VTermScreenCell* /*celle*/, void* scorse) {
   ++*static_cast<std::size_t*>(scorse);
@@ -32,6 +38,7 @@ Schermo::Schermo(std::size_t colonne_, std::size_t righe_) : colonne(colonne_), 
 #ifdef PERSONALE_VTERM
   vterm = vterm_new(static_cast<int>(righe), static_cast<int>(colonne));
   vterm_set_utf8(vterm, 1);
+  vterm_output_set_callback(vterm, risponde, &inviate);
   VTermScreen* schermo = vterm_obtain_screen(vterm);
   static const VTermScreenCallbacks richiami = [] {
     VTermScreenCallbacks r{};
@@ -224,6 +231,8 @@ std::size_t Schermo::colonnaDelCursore() const {
   return colonna;
 #endif
 }
+
+std::string Schermo::risposte() { return std::exchange(inviate, {}); }
 
 std::size_t Schermo::rigaDelCursore() const {
 #ifdef PERSONALE_VTERM

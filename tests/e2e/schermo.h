@@ -37,6 +37,11 @@ class Schermo {
   std::size_t colonnaDelCursore() const;
   std::size_t rigaDelCursore() const;
 
+  // What the terminal has sent back since the last call: its answers to
+  // the program's questions (where the cursor stands, a mode's state).
+  // The tests' own model answers nothing.
+  std::string risposte();
+
   // How many rows have left the screen at its top.
   [[nodiscard]] std::size_t righeScorse() const { return scorse; }
 
@@ -52,6 +57,7 @@ class Schermo {
   std::size_t colonna = 0;
   std::string inSospeso;  // an incomplete escape sequence or UTF-8 character
   std::size_t scorse = 0;
+  std::string inviate;
 #ifdef PERSONALE_VTERM
   VTerm* vterm = nullptr;
 #endif
