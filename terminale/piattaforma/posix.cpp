@@ -95,7 +95,7 @@ void svegliaIlLettore() noexcept {
 class SegnaliTrattenuti {
  public:
   // The set held back, which each handler also runs with.
-  static sigset_t insieme() noexcept;
+  static const sigset_t& insieme() noexcept;
   SegnaliTrattenuti() noexcept;
   ~SegnaliTrattenuti() { sigprocmask(SIG_SETMASK, &prima, nullptr); }
   SegnaliTrattenuti(const SegnaliTrattenuti&) = delete;
@@ -106,11 +106,10 @@ class SegnaliTrattenuti {
 };
 
 SegnaliTrattenuti::SegnaliTrattenuti() noexcept {
-  const sigset_t trattenuti = insieme();
-  sigprocmask(SIG_BLOCK, &trattenuti, &prima);
+  sigprocmask(SIG_BLOCK, &insieme(), &prima);
 }
 
-sigset_t SegnaliTrattenuti::insieme() noexcept {
+const sigset_t& SegnaliTrattenuti::insieme() noexcept {
   // Made once: the flow holds them back at every read.
   static const sigset_t trattenuti = [] {
     sigset_t insieme{};
@@ -220,13 +219,15 @@ void tieniGrafemi() {
 bool inPrimoPiano() noexcept { return tcgetpgrp(fdTerminale) == getpgrp(); }
 
 // Each handler runs with the other handled signals held back: none of them
-// touches the settings while another does.
-void installa(int segnale, void (*gestore)(int)) {
+// touches the settings while another does. Gives the action it replaced.
+struct sigaction installa(int segnale, void (*gestore)(int)) {
   struct sigaction azione {};
   azione.sa_handler = gestore;
   azione.sa_mask = SegnaliTrattenuti::insieme();
   azione.sa_flags = SA_RESTART;
-  sigaction(segnale, &azione, nullptr);
+  struct sigaction prima {};
+  sigaction(segnale, &azione, &prima);
+  return prima;
 }
 
 void sbloccaEAlzaConAzionePredefinita(int segnale) {
@@ -253,7 +254,7 @@ void allaSospensione(int segnale) {
   const int errnoSalvato = errno;
   rimetti();
   sbloccaEAlzaConAzionePredefinita(segnale);
-  installa(segnale, allaSospensione);
+  static_cast<void>(installa(segnale, allaSospensione));
   errno = errnoSalvato;
 }
 
@@ -285,13 +286,14 @@ void allaRipresa(int /*segnale*/) {
 }
 
 // A signal that was ignored when the program started (nohup, a background
-// job of a shell without job control) stays ignored.
+// job of a shell without job control) stays ignored: the handler is set
+// and ignoring put back where it was found, one call for most signals.
+// Called with the signals held back, so that none finds the handler
+// meanwhile (putting SIG_IGN back drops one that came).
 void installaSeNonIgnorato(int segnale, void (*gestore)(int)) {
-  struct sigaction attuale {};
-  if (sigaction(segnale, nullptr, &attuale) != 0 || attuale.sa_handler == SIG_IGN) {
-    return;
+  if (const struct sigaction prima = installa(segnale, gestore); prima.sa_handler == SIG_IGN) {
+    sigaction(segnale, &prima, nullptr);
   }
-  installa(segnale, gestore);
 }
 
 // SIGTTOU that cannot stop the program lets it use the terminal from the
@@ -449,16 +451,25 @@ Lettura leggiTastiera(Arrivo& arrivo, Orologio::time_point entro) {
 // terminal again. False when the terminal refuses it.
 bool scriviFinchePreso(int fd, std::string_view byte) {
   while (!byte.empty()) {
-    if (preso == 0 || ripresa != 0) {
-      accaduto.usato = true;
-      return true;
+    ssize_t n = 0;
+    int errore = 0;
+    {
+      // The look and the write one step for the signals: a Ctrl-Z that
+      // came between them would leave the write to be made once `bg`
+      // continues the program, over the shell's screen.
+      const SegnaliTrattenuti trattenuti;
+      if (preso == 0 || ripresa != 0) {
+        accaduto.usato = true;
+        return true;
+      }
+      n = write(fd, byte.data(), byte.size());
+      errore = errno;
     }
-    const ssize_t n = write(fd, byte.data(), byte.size());
     if (n > 0) {
       byte.remove_prefix(static_cast<std::size_t>(n));
-    } else if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
+    } else if (n < 0 && (errore == EAGAIN || errore == EWOULDBLOCK)) {
       static_cast<void>(attendi(fd, true, kSenzaLimite));  // room, or a signal: look again
-    } else if (n == 0 || errno != EINTR) {
+    } else if (n == 0 || errore != EINTR) {
       return false;
     }
   }
@@ -549,17 +560,20 @@ std::optional<Piattaforma> apri() {
     chiudiTutto();
     throw Guasto(Guasto::Cosa::avvio);
   }
-  for (const int segnale : kTerminano) {
-    installaSeNonIgnorato(segnale, allaFine);
-  }
+  {
+    const SegnaliTrattenuti trattenuti;
+    for (const int segnale : kTerminano) {
+      installaSeNonIgnorato(segnale, allaFine);
+    }
 #ifdef SIGRTMIN
-  for (int segnale = SIGRTMIN; segnale <= SIGRTMAX; ++segnale) {
-    installaSeNonIgnorato(segnale, allaFine);
-  }
+    for (int segnale = SIGRTMIN; segnale <= SIGRTMAX; ++segnale) {
+      installaSeNonIgnorato(segnale, allaFine);
+    }
 #endif
-  installaSeNonIgnorato(SIGTSTP, allaSospensione);
-  installa(SIGCONT, allaRipresa);
-  installa(SIGWINCH, allaRidimensione);
+    installaSeNonIgnorato(SIGTSTP, allaSospensione);
+    static_cast<void>(installa(SIGCONT, allaRipresa));
+    static_cast<void>(installa(SIGWINCH, allaRidimensione));
+  }
   // A pipe without reader is a write that failed, reported like any other.
   static_cast<void>(std::signal(SIGPIPE, SIG_IGN));
   return Piattaforma{
