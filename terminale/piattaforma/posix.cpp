@@ -105,9 +105,7 @@ class SegnaliTrattenuti {
   sigset_t prima{};
 };
 
-SegnaliTrattenuti::SegnaliTrattenuti() noexcept {
-  sigprocmask(SIG_BLOCK, &insieme(), &prima);
-}
+SegnaliTrattenuti::SegnaliTrattenuti() noexcept { sigprocmask(SIG_BLOCK, &insieme(), &prima); }
 
 const sigset_t& SegnaliTrattenuti::insieme() noexcept {
   // Made once: the flow holds them back at every read.
